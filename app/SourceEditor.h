@@ -1,0 +1,48 @@
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+class QsciLexerHTML;
+
+// The document's editing control: HTML with embedded script, ASP and CSS highlighting,
+// CR LF line ends, and the operations the rest of the program uses on the text.
+class SourceEditor : public QsciScintilla
+{
+    Q_OBJECT
+
+public:
+    explicit SourceEditor(QWidget *parent = nullptr);
+
+    // Replaces the selection (or inserts at the caret); the caret ends after the text
+    // and nothing stays selected.
+    void InsertAtCaret(const QString &text);
+
+    // Number of selected characters; 0 when nothing is selected.
+    int SelectionLength() const;
+    // Writing -1 selects the whole text; no other value is used.
+    void setSelectionLength(int length);
+
+    // Line of the caret, counted from 1.
+    int caretLine() const;
+
+    // Bytes of the text as GB18030 writes them, read straight from the editor's buffer.
+    qsizetype gbkSize() const;
+
+    // Font and colours go through the lexer, so highlighting survives a change.
+    QsciLexerHTML *htmlLexer() const { return m_lexer; }
+    QFont editorFont() const;
+    QColor editorTextColor() const;
+    void setEditorFont(const QFont &font, const QColor &textColor);
+    void setEditorBackground(const QColor &color);
+
+Q_SIGNALS:
+    // The right mouse button was released over the text area.
+    void rightButtonReleased(const QPoint &globalPos);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    QsciLexerHTML *m_lexer;
+};

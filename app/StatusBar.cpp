@@ -1,0 +1,40 @@
+#include "app/StatusBar.h"
+
+#include <QLabel>
+
+namespace {
+struct PaneDesign
+{
+    int width;
+    const char *text;
+};
+constexpr PaneDesign kPanes[StatusBar::kPaneCount] = {
+    {55, "程序行数"}, {50, "0"}, {55, "光标行位"}, {50, "1"}, {55, "光标列位"},
+    {50, "0"},       {55, "程序长度"}, {55, ""}, {55, ""},
+};
+} // namespace
+
+StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
+{
+    setObjectName(QStringLiteral("状态条1"));
+    setSizeGripEnabled(false);
+    for (int i = 0; i < kPaneCount; ++i) {
+        auto *label = new QLabel(QString::fromUtf8(kPanes[i].text), this);
+        label->setObjectName(QStringLiteral("pane%1").arg(i));
+        label->setFixedWidth(kPanes[i].width);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        addWidget(label);
+        m_panes[i] = label;
+    }
+}
+
+void StatusBar::setPaneText(int pane, const QString &text)
+{
+    m_panes.at(pane)->setText(text);
+}
+
+QString StatusBar::paneText(int pane) const
+{
+    return m_panes.at(pane)->text();
+}

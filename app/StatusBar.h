@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStatusBar>
+
+#include <array>
+
+class QLabel;
+
+// The nine text panes along the bottom edge: captions in 0, 2, 4, 6; values in 1, 3, 5, 7.
+class StatusBar : public QStatusBar
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPaneCount = 9;
+
+    explicit StatusBar(QWidget *parent = nullptr);
+
+    void setPaneText(int pane, const QString &text);
+    QString paneText(int pane) const;
+
+private:
+    std::array<QLabel *, kPaneCount> m_panes{};
+};

@@ -1,0 +1,9 @@
+#include "appearance/EditorAppearance.h"
+
+void ApplyEditorFont(SourceEditor &, FileDialog &)
+{
+}
+
+void openBackgroundDialog(SourceEditor &)
+{
+}

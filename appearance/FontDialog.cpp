@@ -1,0 +1,8 @@
+#include "appearance/FontDialog.h"
+
+#include "document/FileDialog.h"
+
+bool showFontDialog(FileDialog &, QWidget *)
+{
+    return false;
+}

@@ -1,0 +1,5 @@
+#include "appearance/Skin.h"
+
+void ApplySkin(int)
+{
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "dialogs/DialogKind.h"
+
+class FileDialog;
+class SourceEditor;
+
+// Opens an element dialog modally; returns when it has closed. The image dialog browses
+// with the main window's shared file dialog.
+void openElementDialog(DialogKind kind, SourceEditor &editor, FileDialog &sharedFileDialog);
+
+// "时间标签": inserts the time stamp at the caret.
+void insertTimeStamp(SourceEditor &editor);
+
+// "关于": the About dialog.
+void openAboutDialog();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtGlobal>
+
+class FileDialog;
+class QWidget;
+class SourceEditor;
+
+// The File menu's commands and the question before a changed document is discarded.
+class DocumentController
+{
+public:
+    DocumentController(QWidget *window, SourceEditor &editor, FileDialog &fileDialog,
+                       const qint32 &modifiedFlag);
+
+    void newHtml();
+    void newAsp();
+    void newCss();
+    void open();
+    void save();
+    void saveAs();
+
+    // The closing handler: true when the window may close.
+    bool mayClose();
+
+private:
+    QWidget *m_window;
+    SourceEditor &m_editor;
+    FileDialog &m_fileDialog;
+    const qint32 &m_modifiedFlag;
+};

@@ -1,0 +1,6 @@
+#include "reference/ReferenceLists.h"
+
+void populateReferenceLists(QListWidget &, QListWidget &, QListWidget &, QListWidget &,
+                            SourceEditor &)
+{
+}

@@ -1,0 +1,5 @@
+#include "snippets/SnippetCatalogue.h"
+
+void insertSnippet(SourceEditor &, SnippetId)
+{
+}

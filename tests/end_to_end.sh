@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Starts the real editor under Xvfb and waits for its main window by caption.
+set -euo pipefail
+exe="$1"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$here/end_to_end_session.sh" "$exe"
