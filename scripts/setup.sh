@@ -10,7 +10,7 @@ packages=(
   libbenchmark-dev
   xvfb xdotool x11-utils xauth
   fonts-wqy-microhei
-  imagemagick python3
+  imagemagick python3 python3-pil fonts-dejavu-core
 )
 
 missing=()
