@@ -176,7 +176,6 @@ QToolButton *createButton(const ButtonRow &row, QWidget *page)
     button->resize(kButtonSize, kButtonSize);
     button->setToolTip(QString::fromUtf8(row.tooltip));
     button->setText(QString::fromUtf8(row.caption));
-    button->setFocusPolicy(Qt::NoFocus);
     if (row.picture) {
         // The picture fills the face; a caption would not fit beside it, so the caption
         // stays the button's text without being drawn.

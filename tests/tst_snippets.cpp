@@ -154,6 +154,8 @@ private Q_SLOTS:
     void pages();
     void buttonFace_data();
     void buttonFace();
+    void captionFonts_data();
+    void captionFonts();
     void picturesAreDistinct();
     void pageSwitchLeavesEditor();
 };
@@ -485,7 +487,6 @@ void TestSnippets::buttonFace()
     if (pictureFormat.isEmpty()) {
         QVERIFY(snippetButton->icon().isNull());
         QCOMPARE(snippetButton->toolButtonStyle(), Qt::ToolButtonTextOnly);
-        QVERIFY(snippetButton->font().bold());
         return;
     }
     QCOMPARE(snippetButton->icon().availableSizes(), QList<QSize>{pictureSize});
@@ -506,6 +507,45 @@ void TestSnippets::buttonFace()
     QCOMPARE(facts->size, pictureSize);
     QCOMPARE(facts->frames, 1);
     QCOMPARE(facts->transparent, transparent);
+}
+
+void TestSnippets::captionFonts_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("italic");
+
+    const QList<std::tuple<int, const char *, int, bool>> fonts = {
+        {1, "楷体_GB2312", 20, false}, {2, "楷体_GB2312", 20, true},  {3, "楷体_GB2312", 20, false},
+        {4, "楷体_GB2312", 19, false}, {5, "楷体_GB2312", 19, false}, {6, "楷体_GB2312", 19, false},
+        {7, "楷体_GB2312", 16, false}, {8, "宋体", 16, false},        {9, "宋体", 16, false},
+        {10, "宋体", 16, false},       {11, "宋体", 16, false},       {12, "宋体", 16, false},
+        {13, "宋体", 16, false},       {14, "宋体", 16, false},       {15, "宋体", 16, false},
+        {16, "宋体", 16, false}};
+    for (const auto &[number, face, pixels, italic] : fonts) {
+        const QString name = QStringLiteral("超级按钮%1").arg(number);
+        QTest::newRow(qPrintable(name)) << name << QString::fromUtf8(face) << pixels << italic;
+    }
+}
+
+void TestSnippets::captionFonts()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, face);
+    QFETCH(int, pixels);
+    QFETCH(bool, italic);
+
+    EditorWindow window;
+    const auto *textButton = window.toolbarTabs()->findChild<QToolButton *>(button);
+    QVERIFY(textButton);
+    const QFont font = textButton->font();
+    QCOMPARE(font.family(), face);
+    QCOMPARE(font.pixelSize(), pixels);
+    QCOMPARE(font.weight(), QFont::Bold);
+    QCOMPARE(font.italic(), italic);
+    // Whatever face stands in for the named one, the caption stays within the border.
+    QVERIFY(QFontMetrics(font).horizontalAdvance(textButton->text()) <= 30);
 }
 
 void TestSnippets::picturesAreDistinct()
