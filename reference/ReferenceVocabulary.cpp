@@ -264,8 +264,8 @@ constexpr const char *kHtmlTags[] = {
     "<xmp></xmp>",
 };
 
-// "ihtml": server-side extension tags; two blank rows end it. The list is
-// reproduced as users know it, unbalanced pairs included.
+// "ihtml": server-side extension tags; two blank rows end it. Items such as "<iset></isql>"
+// and "<isqltrans></islqtrans>" are inserted exactly as users of this list know them.
 constexpr const char *kIhtmlTags[] = {
     "<!ihtml>",
     "<iabs>",
