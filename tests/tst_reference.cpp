@@ -209,6 +209,8 @@ void TestReference::doubleClick()
     EditorWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     QListWidget *referenceList = list(window, name);
     window.referenceTabs()->setCurrentWidget(referenceList->parentWidget());
     // Tall enough for every item and an empty area below the last one.
@@ -239,8 +241,10 @@ void TestReference::doubleClick()
         editor.getCursorPosition(&line, &column);
         QCOMPARE(column, caretColumn);
     }
-    // The double-clicked (or previously current) item stays current.
+    // The double-clicked (or previously current) item stays current, and the list keeps
+    // the focus.
     QCOMPARE(referenceList->currentRow(), clickedRow >= 0 ? clickedRow : currentRow);
+    QCOMPARE(QApplication::focusWidget(), referenceList);
 }
 
 void TestReference::toolsMenuBringsPageToFront_data()

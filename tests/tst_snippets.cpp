@@ -336,6 +336,9 @@ void TestSnippets::toolbarButtonInserts()
     tabs.setCurrentIndex(page);
     SourceEditor &editor = *window.editor();
     prepareSelection(editor);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    editor.setFocus();
 
     QTest::mouseClick(snippetButton, Qt::LeftButton);
 
@@ -343,6 +346,7 @@ void TestSnippets::toolbarButtonInserts()
     QCOMPARE(editor.text(), expectedBeforeCaret + QString::fromUtf8(kAfter));
     QCOMPARE(textBeforeCaret(editor), expectedBeforeCaret);
     QCOMPARE(editor.SelectionLength(), 0);
+    QCOMPARE(QApplication::focusWidget(), &editor);
 }
 
 void TestSnippets::dialogButtonOpensItsDialog_data()
