@@ -49,11 +49,20 @@ QString writeDocumentFile(const QString &path, const QString &text)
     // Until commit() succeeds the old file stays untouched; an uncommitted QSaveFile
     // removes its temporary copy when it goes.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered tail that fails to reach the disk when commit() flushes it goes
+    // unnoticed by QSaveFile, which then commits a cut-short file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
     const QByteArray bytes = encodeDocument(text);
-    // A short write (a full disk, a file-size limit) is a failure.
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // A write that stops short (a full disk, a file-size limit) reports no reason; writing
+    // the rest then fails with the system's reason.
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            return file.errorString();
+        written += count;
+    }
+    if (!file.commit())
         return file.errorString();
     return {};
 }
