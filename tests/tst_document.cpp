@@ -631,7 +631,7 @@ void TestDocument::unreadableOpen_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("checkedByDialog"); // false: the dialog cannot see the problem
-    QTest::newRow("binary file") << "picture.html" << QByteArray("GIF89a\x01\0\x01\0\x80\0", 12)
+    QTest::newRow("binary file") << "picture.html" << QByteArray("GIF89a\x01\0\x01\0", 10)
                                  << true;
     QTest::newRow("not GBK text") << "latin.html" << QByteArray("caf\xE9 \xFF") << true;
     QTest::newRow("missing file") << "gone.html" << QByteArray() << false;
