@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -306,23 +307,24 @@ void TestDocument::readFailures()
 void TestDocument::questionBox()
 {
     EditorWindow window;
-    QVERIFY(window.ModifiedFlag() == 1);
+    QCOMPARE(window.ModifiedFlag(), 1);
     window.editor()->setText(kDraft);
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QAbstractButton *defaultButton = nullptr, *yesButton = nullptr;
-    const QStringList seen = runAnswering(choose(window, "新建html文件"), {[&](QWidget *modal) {
-                                              auto *box = qobject_cast<QMessageBox *>(modal);
-                                              QVERIFY(box);
-                                              title = box->windowTitle();
-                                              text = box->text();
-                                              icon = box->icon();
-                                              buttons = box->standardButtons();
-                                              defaultButton = box->defaultButton();
-                                              yesButton = box->button(QMessageBox::Yes);
-                                              box->button(QMessageBox::Cancel)->click();
-                                          }});
+    const Step inspectThenCancel = [&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        defaultButton = box->defaultButton();
+        yesButton = box->button(QMessageBox::Yes);
+        box->button(QMessageBox::Cancel)->click();
+    };
+    const QStringList seen = runAnswering(choose(window, "新建html文件"), {inspectThenCancel});
     QCOMPARE(seen, QStringList{"question"});
     QCOMPARE(title, QStringLiteral("询问"));
     QCOMPARE(text, QStringLiteral("文件已经被修改，是否保存？"));
@@ -631,8 +633,7 @@ void TestDocument::unreadableOpen_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("checkedByDialog"); // false: the dialog cannot see the problem
-    QTest::newRow("binary file") << "picture.html" << QByteArray("GIF89a\x01\0\x01\0", 10)
-                                 << true;
+    QTest::newRow("binary file") << "picture.html" << QByteArray("GIF89a\x01\0\x01\0", 10) << true;
     QTest::newRow("not GBK text") << "latin.html" << QByteArray("caf\xE9 \xFF") << true;
     QTest::newRow("missing file") << "gone.html" << QByteArray() << false;
     QTest::newRow("a folder") << "folder" << QByteArray() << false;
