@@ -1,19 +1,107 @@
 #include "document/DocumentController.h"
 
+#include "app/PageSkeleton.h"
+#include "app/SourceEditor.h"
+#include "document/DocumentFile.h"
+#include "document/DocumentTemplates.h"
+#include "document/FileDialog.h"
+
+#include <QDir>
+#include <QMessageBox>
+
+#include <utility>
+
+namespace {
+constexpr const char *kOpenFailedTitle = "打开";
+constexpr const char *kOpenFailedText = "无法打开文件“%1”：\n%2";
+constexpr const char *kSaveFailedTitle = "保存";
+constexpr const char *kSaveFailedText = "无法保存文件“%1”：\n%2";
+
+void reportFailure(QWidget *parent, const char *title, const char *text, const QString &path,
+                   const QString &reason)
+{
+    QMessageBox::critical(parent, QString::fromUtf8(title),
+                          QString::fromUtf8(text).arg(QDir::toNativeSeparators(path), reason));
+}
+} // namespace
+
 DocumentController::DocumentController(QWidget *window, SourceEditor &editor,
                                        FileDialog &fileDialog, const qint32 &modifiedFlag)
     : m_window(window), m_editor(editor), m_fileDialog(fileDialog), m_modifiedFlag(modifiedFlag)
 {
 }
 
-void DocumentController::newHtml() {}
-void DocumentController::newAsp() {}
-void DocumentController::newCss() {}
-void DocumentController::open() {}
-void DocumentController::save() {}
-void DocumentController::saveAs() {}
+void DocumentController::newHtml()
+{
+    startFromTemplate(kPageSkeleton);
+}
+
+void DocumentController::newAsp()
+{
+    startFromTemplate(kAspSkeleton);
+}
+
+void DocumentController::newCss()
+{
+    startFromTemplate(kCssSkeleton);
+}
+
+void DocumentController::open()
+{
+    if (askToSaveChanges() == AfterPrompt::Stop)
+        return;
+    m_fileDialog.kind = FileDialog::Kind::Open;
+    if (!m_fileDialog.show(m_window))
+        return;
+    const QString &path = m_fileDialog.fileName;
+    const DocumentText document = readDocumentFile(path);
+    if (!document.ok()) {
+        reportFailure(m_window, kOpenFailedTitle, kOpenFailedText, path, document.error);
+        return;
+    }
+    m_editor.setText(document.text);
+}
+
+void DocumentController::save()
+{
+    saveToChosenFile();
+}
+
+void DocumentController::saveAs()
+{
+    saveToChosenFile();
+}
 
 bool DocumentController::mayClose()
 {
-    return true;
+    return askToSaveChanges() == AfterPrompt::GoOn;
+}
+
+AfterPrompt DocumentController::askToSaveChanges()
+{
+    return SaveChangesPrompt(m_window, m_modifiedFlag, [this] { return saveToChosenFile(); });
+}
+
+void DocumentController::startFromTemplate(std::span<const char *const> pieces)
+{
+    if (askToSaveChanges() == AfterPrompt::Stop)
+        return;
+    m_editor.clear();
+    for (const char *piece : pieces)
+        m_editor.InsertAtCaret(QString::fromUtf8(piece));
+}
+
+bool DocumentController::saveToChosenFile()
+{
+    m_fileDialog.kind = FileDialog::Kind::Save;
+    const bool chosen = m_fileDialog.show(m_window);
+    // The next save dialog proposes no name.
+    const QString path = std::exchange(m_fileDialog.fileName, QString());
+    if (!chosen)
+        return false;
+    const QString failure = writeDocumentFile(path, m_editor.text());
+    if (failure.isEmpty())
+        return true;
+    reportFailure(m_window, kSaveFailedTitle, kSaveFailedText, path, failure);
+    return false;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "document/SaveChangesPrompt.h"
+
 #include <QtGlobal>
+
+#include <span>
 
 class FileDialog;
 class QWidget;
@@ -24,6 +28,11 @@ public:
     bool mayClose();
 
 private:
+    AfterPrompt askToSaveChanges();
+    void startFromTemplate(std::span<const char *const> pieces);
+    // Save and Save As: asks for a file name every time; true when the text was written.
+    bool saveToChosenFile();
+
     QWidget *m_window;
     SourceEditor &m_editor;
     FileDialog &m_fileDialog;

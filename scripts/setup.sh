@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6
   libqscintilla2-qt6-dev
   libbenchmark-dev
-  xvfb xdotool x11-utils xauth
+  xvfb xdotool x11-utils xauth openbox wmctrl
   fonts-wqy-microhei
   imagemagick python3 python3-pil fonts-dejavu-core
 )

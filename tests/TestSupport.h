@@ -15,7 +15,8 @@ namespace TestSupport {
 // timeout the step is not run.
 inline void whenModal(std::function<void(QWidget *)> step, int timeoutMs = 5000)
 {
-    auto *timer = new QTimer;
+    // Owned by the application, so a step still waiting when the program ends is freed.
+    auto *timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(10);
     auto elapsed = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, elapsed, step = std::move(step), timeoutMs] {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts the real editor under Xvfb and waits for its main window by caption.
+# Runs the real editor under Xvfb: end_to_end_session.sh drives it through a window manager.
 set -euo pipefail
 exe="$1"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

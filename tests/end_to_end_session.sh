@@ -1,22 +1,86 @@
 #!/usr/bin/env bash
-# Runs inside the X session that end_to_end.sh opened.
+# Runs inside the X session that end_to_end.sh opened: starts a window manager and the real
+# editor, closes the editor through the window manager, answers the save question with Yes,
+# types a path into the save dialog and checks the bytes of the saved file.
 set -euo pipefail
 exe="$1"
 workdir="$(mktemp -d)"
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$workdir"' EXIT
+pid=""
+wm_pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; rm -rf "$workdir"' EXIT
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# Waits up to 10 s for a visible window of the editor whose caption matches; prints its id.
+wait_for_window() {
+  local found=""
+  for _ in $(seq 1 100); do
+    found="$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1 || true)"
+    [ -n "$found" ] && break
+    sleep 0.1
+  done
+  echo "$found"
+}
+
+# The close request travels the way a close box sends it: to the window manager, which asks
+# the window to close (WM_DELETE_WINDOW).
+openbox --sm-disable >"$workdir/wm.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 1 100); do
+  wmctrl -m >/dev/null 2>&1 && break
+  sleep 0.1
+done
+wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+
 cp "$exe" "$workdir/tivelle"
 "$workdir/tivelle" &
 pid=$!
 
-window=""
-for _ in $(seq 1 100); do
-  window="$(xdotool search --name 'Tivelle网页编辑器 1.0' 2>/dev/null | head -n 1 || true)"
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
-  echo "FAIL: the main window did not appear"
-  exit 1
-fi
+window="$(wait_for_window '^Tivelle网页编辑器 1\.0$')"
+[ -n "$window" ] || fail "the main window did not appear"
 echo "main window $window: $(xdotool getwindowname "$window")"
 xwininfo -id "$window" | grep -E 'Width|Height'
+
+wmctrl -i -c "$window"
+question="$(wait_for_window '^询问$')"
+[ -n "$question" ] || fail "closing did not ask whether to save"
+echo "question $question: $(xdotool getwindowname "$question")"
+# Yes is the default button.
+xdotool windowactivate --sync "$question" key Return
+
+dialog="$(wait_for_window '^Save As$')"
+[ -n "$dialog" ] || fail "Yes did not show the save dialog"
+target="$workdir/page.html"
+# The file-name field has the focus when the dialog opens.
+xdotool windowactivate --sync "$dialog"
+xdotool type --delay 10 "$target"
+xdotool key Return
+
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  fail "the editor did not close after saving"
+fi
+wait "$pid" || fail "the editor exited with status $?"
+pid=""
+
+[ -f "$target" ] || fail "no file was written at $target"
+expected="$workdir/expected.html"
+{
+  printf '%s\r\n' '<html>' '<head>' \
+    '<meta http-equiv="Content-Type" content="text/html; charset=gb2312">' \
+    '<meta name="GENERATOR" content="Vantor">' \
+    '<meta http-equiv="ProgId" content="Vantor.Editor.Document">' \
+    '<title>New Page 1</title>' '</head>' '' '<body>' '' '</body>' '</html>'
+} >"$expected"
+if ! cmp "$expected" "$target"; then
+  od -c "$target" | head -n 20
+  fail "the saved file is not the page skeleton"
+fi
+echo "saved $(stat -c %s "$target") bytes: the page skeleton"
+echo "PASS"

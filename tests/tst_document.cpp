@@ -1,0 +1,673 @@
+#include "TestSupport.h"
+
+#include "app/EditorWindow.h"
+#include "app/PageSkeleton.h"
+#include "app/SourceEditor.h"
+#include "document/DocumentController.h"
+#include "document/DocumentFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace TestSupport;
+
+namespace {
+
+using Step = std::function<void(QWidget *)>;
+
+// The modal widgets that came up while a command ran, in order.
+struct ModalLog
+{
+    QStringList seen;
+    bool finished = false;
+};
+
+QString describe(QWidget *modal)
+{
+    if (auto *dialog = qobject_cast<QFileDialog *>(modal))
+        return dialog->acceptMode() == QFileDialog::AcceptSave ? QStringLiteral("save dialog")
+                                                               : QStringLiteral("open dialog");
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        switch (box->icon()) {
+        case QMessageBox::Question:
+            return QStringLiteral("question");
+        case QMessageBox::Critical:
+            return QStringLiteral("error");
+        case QMessageBox::Warning:
+            return QStringLiteral("warning");
+        default:
+            return QStringLiteral("message");
+        }
+    }
+    return QString::fromLatin1(modal->metaObject()->className());
+}
+
+// Runs the steps on the modal widgets that come up one after another. Each step queues the
+// next before it acts, so a dialog opened from inside the step is found too. A modal widget
+// beyond the last step is logged and closed, so an unexpected dialog fails the comparison
+// instead of hanging the test.
+void answerInTurn(const std::shared_ptr<ModalLog> &log, QList<Step> steps)
+{
+    const int timeoutMs = steps.isEmpty() ? 1000 : 5000;
+    whenModal(
+        [log, steps](QWidget *modal) mutable {
+            if (log->finished)
+                return;
+            log->seen << describe(modal);
+            if (steps.isEmpty()) {
+                modal->close();
+                return;
+            }
+            const Step step = steps.takeFirst();
+            answerInTurn(log, steps);
+            step(modal);
+        },
+        timeoutMs);
+}
+
+// Runs the command with the steps answering its dialogs; returns what came up.
+QStringList runAnswering(const std::function<void()> &command, QList<Step> steps)
+{
+    auto log = std::make_shared<ModalLog>();
+    answerInTurn(log, std::move(steps));
+    command();
+    log->finished = true;
+    return log->seen;
+}
+
+Step answer(QMessageBox::StandardButton button)
+{
+    return [button](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (box && box->button(button))
+            box->button(button)->click();
+        else
+            modal->close();
+    };
+}
+
+Step cancel()
+{
+    return [](QWidget *modal) { modal->close(); };
+}
+
+QLineEdit *fileNameEdit(QWidget *dialog)
+{
+    return dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+}
+
+// Types the path into the file dialog and presses its accept button, with the dialog's own
+// checks (an existing file for Open, the overwrite question for Save).
+Step chooseFile(const QString &path)
+{
+    return [path](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        fileNameEdit(dialog)->setText(path);
+        static_cast<QDialog *>(dialog)->accept();
+    };
+}
+
+// Confirms the path without the dialog's checks: the file went away, or turned out to be a
+// folder, between choosing and reading.
+Step confirmUnchecked(const QString &path)
+{
+    return [path](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        fileNameEdit(dialog)->setText(path);
+        static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+    };
+}
+
+// Notes what the modal widget shows (a message box's text, the file a file dialog
+// proposes), then goes on with the step.
+Step noting(QString *shown, Step then)
+{
+    return [shown, then = std::move(then)](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            *shown = box->text();
+        else if (auto *dialog = qobject_cast<QFileDialog *>(modal))
+            *shown = fileNameEdit(dialog)->text().isEmpty()
+                         ? QString()
+                         : QDir(dialog->directory()).filePath(fileNameEdit(dialog)->text());
+        then(modal);
+    };
+}
+
+// The File menu item with this caption, submenus included.
+QAction *fileMenuItem(EditorWindow &window, const QString &caption)
+{
+    QList<QAction *> pending = window.menuBar()->actions().constFirst()->menu()->actions();
+    while (!pending.isEmpty()) {
+        QAction *action = pending.takeFirst();
+        if (action->menu())
+            pending << action->menu()->actions();
+        else if (action->text() == caption)
+            return action;
+    }
+    return nullptr;
+}
+
+std::function<void()> choose(EditorWindow &window, const QString &caption)
+{
+    QAction *item = fileMenuItem(window, caption);
+    if (!item)
+        qFatal("the File menu has no item %s", qPrintable(caption));
+    return [item] { item->trigger(); };
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray pageSkeletonBytes()
+{
+    QByteArray bytes;
+    for (const char *line : kPageSkeleton)
+        bytes += line;
+    return bytes;
+}
+
+struct Selection
+{
+    int lineFrom = -1, indexFrom = -1, lineTo = -1, indexTo = -1;
+    bool operator==(const Selection &) const = default;
+};
+
+Selection selectionOf(SourceEditor *editor)
+{
+    Selection s;
+    editor->getSelection(&s.lineFrom, &s.indexFrom, &s.lineTo, &s.indexTo);
+    return s;
+}
+
+const QString kDraft = QStringLiteral("<p>草稿</p>\r\nsecond line");
+
+} // namespace
+
+class TestDocument : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void decode_data();
+    void decode();
+    void readFailures_data();
+    void readFailures();
+    void questionBox();
+    void noQuestionWhileUnchanged();
+    void templates_data();
+    void templates();
+    void gbkRoundTrip();
+    void saveProposesOpenedFile();
+    void questionAnswers_data();
+    void questionAnswers();
+    void failedSave_data();
+    void failedSave();
+    void unreadableOpen_data();
+    void unreadableOpen();
+};
+
+void TestDocument::cleanup()
+{
+    QTRY_COMPARE(visibleTopLevels().size(), 0);
+}
+
+void TestDocument::decode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty file") << QByteArray() << true << QString();
+    QTest::newRow("ASCII, CR LF kept")
+        << QByteArray("<p>\r\n</p>\n") << true << QStringLiteral("<p>\r\n</p>\n");
+    QTest::newRow("two-byte GBK") << QByteArray("\xD6\xD0\xCE\xC4") << true
+                                  << QStringLiteral("中文");
+    QTest::newRow("four-byte GB18030")
+        << QByteArray("a\x94\x39\xFC\x36") << true << QStringLiteral("a\U0001F600");
+    QTest::newRow("NUL byte") << QByteArray("GIF89a\0\x01", 8) << false << QString();
+    QTest::newRow("bad second byte") << QByteArray("a\x81\x20z") << false << QString();
+    QTest::newRow("lone 0x80") << QByteArray("\x80") << false << QString();
+    QTest::newRow("0xFF") << QByteArray("ok\xFF") << false << QString();
+    QTest::newRow("ends after a lead byte") << QByteArray("abc\xD6") << false << QString();
+    QTest::newRow("ends inside a four-byte code")
+        << QByteArray("abc\x81\x30\x81") << false << QString();
+}
+
+void TestDocument::decode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    QFETCH(QString, text);
+    const DocumentText document = decodeDocument(bytes);
+    QCOMPARE(document.ok(), valid);
+    if (valid)
+        QCOMPARE(document.text, text);
+    else
+        QVERIFY(document.text.isEmpty());
+}
+
+void TestDocument::readFailures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << "missing.html" << qt_error_string(ENOENT);
+    QTest::newRow("a folder") << "folder" << QStringLiteral("directory");
+    QTest::newRow("no permission") << "secret.html" << qt_error_string(EACCES);
+}
+
+void TestDocument::readFailures()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const QString secret = dir.filePath(QStringLiteral("secret.html"));
+    writeBytes(secret, "<p>");
+    QVERIFY(QFile::setPermissions(secret, QFileDevice::WriteOwner));
+    if (name == QLatin1String("secret.html") && geteuid() == 0)
+        QSKIP("root reads files without read permission; run as an ordinary user to see this");
+
+    const DocumentText document = readDocumentFile(dir.filePath(name));
+    QVERIFY(!document.ok());
+    QVERIFY2(document.error.contains(reason), qPrintable(document.error));
+}
+
+void TestDocument::questionBox()
+{
+    EditorWindow window;
+    QCOMPARE(window.ModifiedFlag(), 1);
+    window.editor()->setText(kDraft);
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QAbstractButton *defaultButton = nullptr, *yesButton = nullptr;
+    const Step inspectThenCancel = [&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        defaultButton = box->defaultButton();
+        yesButton = box->button(QMessageBox::Yes);
+        box->button(QMessageBox::Cancel)->click();
+    };
+    const QStringList seen = runAnswering(choose(window, "新建html文件"), {inspectThenCancel});
+    QCOMPARE(seen, QStringList{"question"});
+    QCOMPARE(title, QStringLiteral("询问"));
+    QCOMPARE(text, QStringLiteral("文件已经被修改，是否保存？"));
+    QCOMPARE(icon, QMessageBox::Question);
+    QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QVERIFY(yesButton);
+    QCOMPARE(defaultButton, yesButton);
+    QCOMPARE(window.editor()->text(), kDraft);
+}
+
+void TestDocument::noQuestionWhileUnchanged()
+{
+    QWidget owner;
+    SourceEditor editor(&owner);
+    FileDialog fileDialog;
+    qint32 modifiedFlag = 0;
+    DocumentController documents(&owner, editor, fileDialog, modifiedFlag);
+    editor.setText(kDraft);
+
+    QCOMPARE(runAnswering([&] { documents.newAsp(); }, {}), QStringList());
+    QCOMPARE(editor.text(), QStringLiteral("<%\r\n\r\n%>"));
+    QVERIFY(documents.mayClose());
+
+    modifiedFlag = 1;
+    QCOMPARE(runAnswering([&] { documents.newCss(); }, {answer(QMessageBox::Cancel)}),
+             QStringList{"question"});
+    QCOMPARE(editor.text(), QStringLiteral("<%\r\n\r\n%>"));
+}
+
+void TestDocument::templates_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("html") << "新建html文件" << pageSkeletonBytes();
+    QTest::newRow("asp, 8 bytes") << "新建asp文件" << QByteArray("<%\r\n\r\n%>");
+    QTest::newRow("css, 33 bytes")
+        << "新建css文件" << QByteArray("<Style Type=text/css>\r\n\r\n</Style>");
+}
+
+void TestDocument::templates()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.html"));
+    EditorWindow window;
+    SourceEditor *editor = window.editor();
+    editor->setText(kDraft);
+    editor->setSelection(0, 1, 0, 3);
+
+    QCOMPARE(runAnswering(choose(window, command), {answer(QMessageBox::No)}),
+             QStringList{"question"});
+    QCOMPARE(editor->text(), QString::fromLatin1(bytes));
+    QCOMPARE(editor->SendScintilla(SourceEditor::SCI_GETCURRENTPOS),
+             editor->SendScintilla(SourceEditor::SCI_GETLENGTH));
+    QCOMPARE(editor->SelectionLength(), 0);
+    QCOMPARE(window.ModifiedFlag(), 1);
+
+    QCOMPARE(runAnswering(choose(window, "保存"), {chooseFile(path)}), QStringList{"save dialog"});
+    QCOMPARE(fileBytes(path), bytes);
+}
+
+void TestDocument::gbkRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    // Chinese as two-byte GBK, a character outside GBK as GB18030's four bytes, no BOM.
+    const QString text = QStringLiteral("<p>中文</p>\r\n\U0001F600");
+    const QByteArray bytes("<p>\xD6\xD0\xCE\xC4</p>\r\n\x94\x39\xFC\x36");
+    EditorWindow window;
+    window.editor()->setText(text);
+
+    QCOMPARE(runAnswering(choose(window, "另存为..."), {chooseFile(path)}),
+             QStringList{"save dialog"});
+    QCOMPARE(fileBytes(path), bytes);
+
+    window.editor()->setText(kDraft);
+    QCOMPARE(runAnswering(choose(window, "打开"), {answer(QMessageBox::No), chooseFile(path)}),
+             (QStringList{"question", "open dialog"}));
+    QCOMPARE(window.editor()->text(), text);
+}
+
+void TestDocument::saveProposesOpenedFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("opened.html"));
+    writeBytes(path, "<p>opened</p>");
+    EditorWindow window;
+
+    QCOMPARE(runAnswering(choose(window, "打开"), {answer(QMessageBox::No), chooseFile(path)}),
+             (QStringList{"question", "open dialog"}));
+    QCOMPARE(window.fileDialog().fileName, path);
+    window.editor()->append(QStringLiteral("\r\nadded"));
+
+    // The opened file is proposed; it is written only after the overwrite question.
+    QString proposed;
+    QCOMPARE(runAnswering(choose(window, "保存"),
+                          {noting(&proposed, chooseFile(path)), answer(QMessageBox::Yes)}),
+             (QStringList{"save dialog", "warning"}));
+    QCOMPARE(proposed, path);
+    QCOMPARE(fileBytes(path), QByteArray("<p>opened</p>\r\nadded"));
+
+    proposed = QStringLiteral("not noted");
+    QCOMPARE(runAnswering(choose(window, "保存"), {noting(&proposed, cancel())}),
+             QStringList{"save dialog"});
+    QVERIFY2(proposed.isEmpty(), qPrintable(proposed));
+
+    // Saving never resets the changed state: New asks again.
+    QCOMPARE(runAnswering(choose(window, "新建html文件"), {answer(QMessageBox::Cancel)}),
+             QStringList{"question"});
+    QCOMPARE(window.editor()->text(), QStringLiteral("<p>opened</p>\r\nadded"));
+}
+
+namespace {
+enum class Answer { YesSaved, YesSaveCancelled, YesWriteFails, No, Cancel, BoxClosed };
+enum class Action { NewAsp, Open, Exit, CloseBox };
+} // namespace
+
+void TestDocument::questionAnswers_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QStringList>("dialogs");
+    QTest::addColumn<bool>("goesOn");
+
+    struct AnswerRow
+    {
+        const char *name;
+        Answer answer;
+        QStringList dialogs;
+        bool goesOn;
+    };
+    const AnswerRow answers[] = {
+        {"Yes, saved", Answer::YesSaved, {"question", "save dialog"}, true},
+        {"Yes, save cancelled", Answer::YesSaveCancelled, {"question", "save dialog"}, false},
+        {"Yes, write fails", Answer::YesWriteFails, {"question", "save dialog", "error"}, false},
+        {"No", Answer::No, {"question"}, true},
+        {"Cancel", Answer::Cancel, {"question"}, false},
+        {"box closed", Answer::BoxClosed, {"question"}, false},
+    };
+    const std::pair<const char *, Action> actions[] = {{"New ASP", Action::NewAsp},
+                                                       {"Open", Action::Open},
+                                                       {"Exit", Action::Exit},
+                                                       {"close box", Action::CloseBox}};
+    for (const auto &[actionName, action] : actions)
+        for (const AnswerRow &row : answers) {
+            QStringList dialogs = row.dialogs;
+            if (action == Action::Open && row.goesOn)
+                dialogs << QStringLiteral("open dialog");
+            QTest::addRow("%s: %s", actionName, row.name)
+                << action << row.answer << dialogs << row.goesOn;
+        }
+}
+
+void TestDocument::questionAnswers()
+{
+    QFETCH(Action, action);
+    QFETCH(Answer, answer);
+    QFETCH(QStringList, dialogs);
+    QFETCH(bool, goesOn);
+
+    QTemporaryDir dir;
+    const QString savePath = dir.filePath(QStringLiteral("saved.html"));
+    const QString otherPath = dir.filePath(QStringLiteral("other.html"));
+    writeBytes(otherPath, "<b>other</b>");
+    writeBytes(dir.filePath(QStringLiteral("file.txt")), "a regular file");
+
+    QList<Step> steps;
+    switch (answer) {
+    case Answer::YesSaved:
+        steps = {::answer(QMessageBox::Yes), chooseFile(savePath)};
+        break;
+    case Answer::YesSaveCancelled:
+        steps = {::answer(QMessageBox::Yes), cancel()};
+        break;
+    case Answer::YesWriteFails:
+        steps = {::answer(QMessageBox::Yes),
+                 chooseFile(dir.filePath(QStringLiteral("file.txt/saved.html"))),
+                 ::answer(QMessageBox::Ok)};
+        break;
+    case Answer::No:
+        steps = {::answer(QMessageBox::No)};
+        break;
+    case Answer::Cancel:
+        steps = {::answer(QMessageBox::Cancel)};
+        break;
+    case Answer::BoxClosed:
+        steps = {cancel()};
+        break;
+    }
+    if (action == Action::Open)
+        steps << chooseFile(otherPath);
+
+    EditorWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SourceEditor *editor = window.editor();
+    editor->setText(kDraft);
+    editor->setSelection(1, 2, 1, 6);
+    const Selection selection = selectionOf(editor);
+
+    const std::function<void()> commands[] = {choose(window, "新建asp文件"), choose(window, "打开"),
+                                              choose(window, "退出"),
+                                              [&window] { window.windowHandle()->close(); }};
+    QCOMPARE(runAnswering(commands[int(action)], steps), dialogs);
+
+    QCOMPARE(QFile::exists(savePath), answer == Answer::YesSaved);
+    if (answer == Answer::YesSaved)
+        QCOMPARE(fileBytes(savePath), encodeDocument(kDraft));
+
+    const bool closing = action == Action::Exit || action == Action::CloseBox;
+    QCOMPARE(window.isVisible(), !(closing && goesOn));
+    if (!goesOn) {
+        QCOMPARE(editor->text(), kDraft);
+        QCOMPARE(selectionOf(editor), selection);
+    } else if (action == Action::NewAsp) {
+        QCOMPARE(editor->text(), QStringLiteral("<%\r\n\r\n%>"));
+    } else if (action == Action::Open) {
+        QCOMPARE(editor->text(), QStringLiteral("<b>other</b>"));
+    }
+}
+
+void TestDocument::failedSave_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("oldBytes"); // empty: no file there before
+    QTest::addColumn<int>("reason");          // the errno whose text the message shows
+    QTest::addColumn<int>("textSize");
+    QTest::newRow("path under a regular file")
+        << "file.txt/page.html" << QByteArray() << ENOTDIR << 100;
+    QTest::newRow("missing folder") << "missing/page.html" << QByteArray() << ENOENT << 100;
+    QTest::newRow("read-only folder") << "readonly/page.html" << QByteArray("old") << EACCES << 100;
+    // Past the 4096-byte limit: once within a write buffer's size, once beyond it.
+    QTest::newRow("file-size limit, 6000 bytes")
+        << "page.html" << QByteArray("old page") << EFBIG << 6000;
+    QTest::newRow("file-size limit, 100000 bytes")
+        << "page.html" << QByteArray("old page") << EFBIG << 100000;
+}
+
+void TestDocument::failedSave()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, oldBytes);
+    QFETCH(int, reason);
+    QFETCH(int, textSize);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    writeBytes(dir.filePath(QStringLiteral("file.txt")), "a regular file");
+    const QString folder = QFileInfo(path).path();
+    if (name.startsWith(QLatin1String("readonly"))) {
+        if (geteuid() == 0)
+            QSKIP("root writes into read-only folders; run as an ordinary user to see this");
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("readonly")));
+    }
+    if (!oldBytes.isEmpty())
+        writeBytes(path, oldBytes);
+    if (reason == EACCES)
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QStringList entriesBefore =
+        QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+
+    // The text outgrows the file-size limit, so the write comes up short; without the signal
+    // ignored the kernel would end the test program.
+    rlimit oldLimit{};
+    getrlimit(RLIMIT_FSIZE, &oldLimit);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const auto restore = qScopeGuard([&] {
+        setrlimit(RLIMIT_FSIZE, &oldLimit);
+        std::signal(SIGXFSZ, oldHandler);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+    });
+    if (reason == EFBIG) {
+        rlimit limit = oldLimit;
+        limit.rlim_cur = 4096;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+    }
+
+    EditorWindow window;
+    const QString text = QString(textSize, u'x');
+    window.editor()->setText(text);
+    QList<Step> steps = {chooseFile(path)};
+    QStringList expected = {"save dialog"};
+    if (!oldBytes.isEmpty()) {
+        steps << answer(QMessageBox::Yes);
+        expected << "warning";
+    }
+    QString message;
+    steps << noting(&message, answer(QMessageBox::Ok));
+    expected << "error";
+
+    QCOMPARE(runAnswering(choose(window, "保存"), steps), expected);
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QVERIFY2(message.contains(qt_error_string(reason)), qPrintable(message));
+    QCOMPARE(window.editor()->text(), text);
+    if (oldBytes.isEmpty())
+        QVERIFY(!QFile::exists(path));
+    else
+        QCOMPARE(fileBytes(path), oldBytes);
+    QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), entriesBefore);
+}
+
+void TestDocument::unreadableOpen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("checkedByDialog"); // false: the dialog cannot see the problem
+    QTest::newRow("binary file") << "picture.html" << QByteArray("GIF89a\x01\0\x01\0", 10) << true;
+    QTest::newRow("not GBK text") << "latin.html" << QByteArray("caf\xE9 \xFF") << true;
+    QTest::newRow("missing file") << "gone.html" << QByteArray() << false;
+    QTest::newRow("a folder") << "folder" << QByteArray() << false;
+}
+
+void TestDocument::unreadableOpen()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, checkedByDialog);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (!bytes.isEmpty())
+        writeBytes(path, bytes);
+    if (name == QLatin1String("folder"))
+        QVERIFY(QDir(dir.path()).mkdir(name));
+
+    EditorWindow window;
+    SourceEditor *editor = window.editor();
+    editor->setText(kDraft);
+    editor->setSelection(0, 3, 1, 2);
+    const Selection selection = selectionOf(editor);
+
+    QString message;
+    QCOMPARE(runAnswering(choose(window, "打开"),
+                          {answer(QMessageBox::No),
+                           checkedByDialog ? chooseFile(path) : confirmUnchecked(path),
+                           noting(&message, answer(QMessageBox::Ok))}),
+             (QStringList{"question", "open dialog", "error"}));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QCOMPARE(editor->text(), kDraft);
+    QCOMPARE(selectionOf(editor), selection);
+}
+
+QTEST_MAIN(TestDocument)
+#include "tst_document.moc"
