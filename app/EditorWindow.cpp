@@ -229,8 +229,7 @@ void EditorWindow::runCommand(const MenuRow &row)
 void EditorWindow::onCreated()
 {
     ApplySkin(5);
-    for (const char *line : kPageSkeleton)
-        m_editor->InsertAtCaret(QString::fromUtf8(line));
+    m_editor->insertPieces(kPageSkeleton);
 }
 
 void EditorWindow::onTextChanged()

@@ -37,6 +37,12 @@ void SourceEditor::InsertAtCaret(const QString &text)
     replaceSelectedText(text);
 }
 
+void SourceEditor::insertPieces(std::span<const char *const> pieces)
+{
+    for (const char *piece : pieces)
+        InsertAtCaret(QString::fromUtf8(piece));
+}
+
 int SourceEditor::SelectionLength() const
 {
     auto *self = const_cast<SourceEditor *>(this);

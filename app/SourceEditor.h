@@ -2,6 +2,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <span>
+
 class QsciLexerHTML;
 
 // The document's editing control: HTML with embedded script, ASP and CSS highlighting,
@@ -16,6 +18,8 @@ public:
     // Replaces the selection (or inserts at the caret); the caret ends after the text
     // and nothing stays selected.
     void InsertAtCaret(const QString &text);
+    // One InsertAtCaret call per UTF-8 piece, in order.
+    void insertPieces(std::span<const char *const> pieces);
 
     // Number of selected characters; 0 when nothing is selected.
     int SelectionLength() const;

@@ -1,10 +1,17 @@
 #include "app/EditorWindow.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Qt's file dialog remembers its history through QSettings; the editor keeps nothing
+    // between runs, so that goes to a folder that disappears with the process.
+    const QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     EditorWindow window;
     window.show();
     return app.exec();

@@ -87,8 +87,7 @@ void DocumentController::startFromTemplate(std::span<const char *const> pieces)
     if (askToSaveChanges() == AfterPrompt::Stop)
         return;
     m_editor.clear();
-    for (const char *piece : pieces)
-        m_editor.InsertAtCaret(QString::fromUtf8(piece));
+    m_editor.insertPieces(pieces);
 }
 
 bool DocumentController::saveToChosenFile()
