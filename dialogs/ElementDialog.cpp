@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -70,6 +71,18 @@ QComboBox *ElementDialog::addComboBox(QWidget *container, const char *name, QRec
     if (!items.isEmpty())
         box->setCurrentIndex(0);
     return box;
+}
+
+QListWidget *ElementDialog::addListBox(QWidget *container, const char *name, QRect rect,
+                                       const QStringList &items)
+{
+    auto *list = new QListWidget(container);
+    list->setObjectName(QString::fromUtf8(name));
+    list->setGeometry(rect);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->addItems(items);
+    list->setCurrentRow(-1);
+    return list;
 }
 
 QPushButton *ElementDialog::addButton(QWidget *container, const char *name, const char *text,
