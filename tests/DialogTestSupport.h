@@ -118,7 +118,7 @@ struct FileChoice
     QString preselected;
 };
 
-inline void browse(QWidget *dialog, const QString &buttonName, FileChoice &choice)
+inline void chooseFile(QWidget *dialog, const QString &buttonName, FileChoice &choice)
 {
     TestSupport::whenModal([&choice](QWidget *modal) {
         auto *files = qobject_cast<QFileDialog *>(modal);
@@ -127,13 +127,16 @@ inline void browse(QWidget *dialog, const QString &buttonName, FileChoice &choic
         choice.shown = true;
         choice.acceptMode = files->acceptMode();
         choice.nameFilters = files->nameFilters();
-        if (auto *edit = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-            choice.preselected = edit->text();
+        auto *edit = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!edit)
+            return;
+        choice.preselected = edit->text();
         if (choice.path.isEmpty()) {
             files->reject();
             return;
         }
-        files->selectFile(choice.path);
+        // Typed as the user does; selectFile() leaves a focused name field alone.
+        edit->setText(choice.path);
         static_cast<QDialog *>(files)->accept(); // QFileDialog::accept is protected
         if (files->isVisible())
             files->reject();
