@@ -128,14 +128,15 @@ inline void chooseFile(QWidget *dialog, const QString &buttonName, FileChoice &c
         choice.acceptMode = files->acceptMode();
         choice.nameFilters = files->nameFilters();
         auto *edit = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (!edit)
-            return;
-        choice.preselected = edit->text();
-        if (choice.path.isEmpty()) {
+        if (edit)
+            choice.preselected = edit->text();
+        if (!edit || choice.path.isEmpty()) {
             files->reject();
             return;
         }
-        // Typed as the user does; selectFile() leaves a focused name field alone.
+        // selectFile() drops the preselected entry but leaves a focused name field alone, so
+        // the name is also typed, as the user does.
+        files->selectFile(choice.path);
         edit->setText(choice.path);
         static_cast<QDialog *>(files)->accept(); // QFileDialog::accept is protected
         if (files->isVisible())
