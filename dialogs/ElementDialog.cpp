@@ -4,6 +4,7 @@
 #include "document/FileDialog.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +68,10 @@ QComboBox *ElementDialog::addComboBox(QWidget *container, const char *name, QRec
     box->setObjectName(QString::fromUtf8(name));
     box->setGeometry(rect);
     box->setEditable(editable);
+    // The box keeps the text as typed: by default Qt swaps a typed text for an item that
+    // differs only in case when the box loses focus.
+    if (editable)
+        box->completer()->setCaseSensitivity(Qt::CaseSensitive);
     box->addItems(items);
     if (!items.isEmpty())
         box->setCurrentIndex(0);

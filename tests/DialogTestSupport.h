@@ -34,7 +34,7 @@ inline bool setField(QWidget *dialog, const QString &name, const QString &value)
         return true;
     }
     if (auto *box = dialog->findChild<QComboBox *>(name)) {
-        const int index = box->findText(value, Qt::MatchExactly);
+        const int index = box->findText(value); // case counts
         if (index >= 0)
             box->setCurrentIndex(index);
         else
@@ -42,7 +42,8 @@ inline bool setField(QWidget *dialog, const QString &name, const QString &value)
         return box->currentText() == value;
     }
     if (auto *list = dialog->findChild<QListWidget *>(name)) {
-        const QList<QListWidgetItem *> items = list->findItems(value, Qt::MatchExactly);
+        const QList<QListWidgetItem *> items =
+            list->findItems(value, Qt::MatchFixedString | Qt::MatchCaseSensitive);
         if (items.isEmpty())
             return false;
         list->setCurrentItem(items.constFirst());
@@ -70,18 +71,19 @@ inline bool clickButton(QWidget *dialog, const QString &name)
     return true;
 }
 
-// Runs open, which shows a modal dialog, and works the dialog with act once it is up.
-// Returns the object name of the dialog that showed, or an empty text when none did.
+// Runs open, which shows a modal dialog, and works the dialog with act once it is up; act
+// must close it. Returns the object name of the dialog that showed, or an empty text when
+// none did or act left it open.
 inline QString runModal(const std::function<void()> &open,
                         const std::function<void(QWidget *)> &act)
 {
     QString seen;
     TestSupport::whenModal([&seen, &act](QWidget *dialog) {
-        seen = dialog->objectName();
         act(dialog);
-        // Whatever act did, the dialog must not stay open.
         if (dialog->isVisible())
             dialog->close();
+        else
+            seen = dialog->objectName();
     });
     open();
     return seen;

@@ -160,6 +160,7 @@ void TestDialogsConvention::entryPoints()
         modal = dialog->windowModality() == Qt::ApplicationModal;
         owned = dialog->parentWidget() != nullptr;
         fault = openingStateFault(dialog, firstDropDown);
+        dialog->close();
     };
     const QString seen = menuItem.isEmpty()
                              ? runDialog(window, kind, act)
@@ -236,7 +237,10 @@ void TestDialogsConvention::closeAndReopen()
 
     QString fault = "not shown";
     QCOMPARE(runDialog(window, kind,
-                       [&](QWidget *dialog) { fault = openingStateFault(dialog, firstDropDown); }),
+                       [&](QWidget *dialog) {
+                           fault = openingStateFault(dialog, firstDropDown);
+                           dialog->close();
+                       }),
              seen);
     QCOMPARE(fault, QString());
 }

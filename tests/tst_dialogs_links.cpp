@@ -181,10 +181,11 @@ void TestDialogsLinks::okInserts()
     EditorWindow window;
     window.editor()->setText(QString());
     bool filled = false;
-    runDialog(window, kind, [&](QWidget *dialog) {
+    const QString seen = runDialog(window, kind, [&](QWidget *dialog) {
         filled = setFields(dialog, fields);
         clickButton(dialog, ok);
     });
+    QVERIFY(!seen.isEmpty());
     QVERIFY(filled);
     QCOMPARE(window.editor()->text(), text);
 }
