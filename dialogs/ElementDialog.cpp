@@ -39,7 +39,8 @@ QLabel *ElementDialog::addLabel(QWidget *container, const char *name, const char
     label->setObjectName(QString::fromUtf8(name));
     label->setGeometry(rect);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
+    // No wrapping: a caption a few pixels wider than its box keeps to one line (its last
+    // full-width colon stays readable) instead of breaking into a clipped second line.
     return label;
 }
 
@@ -136,11 +137,24 @@ void ElementDialog::insertComposition()
 void ElementDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    fitOuterSize();
+}
+
+void ElementDialog::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    fitOuterSize();
+}
+
+void ElementDialog::fitOuterSize()
+{
     if (m_sized)
         return;
-    // The design size is the outer size: the frame is known once the window exists.
-    m_sized = true;
+    // The design size is the outer size. The frame is known once the window manager has
+    // framed the window, which on X11 happens after the show: it moves the window then.
     const QSize frame = frameGeometry().size() - size();
-    if (!frame.isNull())
-        setFixedSize(m_outerSize - frame);
+    if (frame.isNull())
+        return;
+    m_sized = true;
+    setFixedSize(m_outerSize - frame);
 }

@@ -57,8 +57,11 @@ protected:
     void insertComposition();
 
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    void fitOuterSize();
+
     SourceEditor &m_editor;
     QSize m_outerSize;
     bool m_sized = false;
