@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <array>
@@ -47,8 +48,10 @@ ScriptDialog::ScriptDialog(SourceEditor &editor)
 
 QStringList ScriptDialog::compose() const
 {
-    // The editor keeps its lines apart with LF; the document's line break is CR LF.
-    QString content = m_content->toPlainText();
-    content.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    // The raw text keeps every character as typed (the plain text would turn no-break spaces
+    // into blanks); its line separators become the document's CR LF.
+    QString content = m_content->document()->toRawText();
+    for (const QChar separator : {QChar(QChar::ParagraphSeparator), QChar(QChar::LineSeparator)})
+        content.replace(separator, QStringLiteral("\r\n"));
     return composeScript(m_language->currentText(), content);
 }

@@ -18,6 +18,8 @@
 
 #include <functional>
 
+Q_DECLARE_METATYPE(DialogKind)
+
 namespace DialogTestSupport {
 
 // Sets one control of an open dialog, found by its name: an edit field gets the text, a

@@ -5,8 +5,6 @@
 
 using namespace DialogTestSupport;
 
-Q_DECLARE_METATYPE(DialogKind)
-
 namespace {
 
 // One row per dialog: fields worked with distinct texts, and what OK makes of them.

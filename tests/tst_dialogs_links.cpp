@@ -9,8 +9,6 @@
 
 using namespace DialogTestSupport;
 
-Q_DECLARE_METATYPE(DialogKind)
-
 class TestDialogsLinks : public QObject
 {
     Q_OBJECT

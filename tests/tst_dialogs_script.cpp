@@ -86,6 +86,9 @@ void TestDialogsScript::okInserts_data()
         << QStringList{"编辑框1", "a();\r\nb();"}
         << "<script language=\"JavaScript\" type=\"text/JavaScript\">\r\na();\r\nb();\r\n"
            "</script>";
+    QTest::newRow("no-break space kept")
+        << QStringList{"编辑框1", "a\u00A0b"}
+        << "<script language=\"JavaScript\" type=\"text/JavaScript\">\r\na\u00A0b\r\n</script>";
     QTest::newRow("lower-case name inserts nothing")
         << QStringList{"组合框1", "javascript", "编辑框1", "x();"} << "";
     QTest::newRow("empty name inserts nothing") << QStringList{"组合框1", ""} << "";
