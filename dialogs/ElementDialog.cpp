@@ -4,9 +4,11 @@
 #include "document/FileDialog.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -37,7 +39,8 @@ QLabel *ElementDialog::addLabel(QWidget *container, const char *name, const char
     label->setObjectName(QString::fromUtf8(name));
     label->setGeometry(rect);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
+    // No wrapping: a caption a few pixels wider than its box keeps to one line (its last
+    // full-width colon stays readable) instead of breaking into a clipped second line.
     return label;
 }
 
@@ -66,10 +69,26 @@ QComboBox *ElementDialog::addComboBox(QWidget *container, const char *name, QRec
     box->setObjectName(QString::fromUtf8(name));
     box->setGeometry(rect);
     box->setEditable(editable);
+    // The box keeps the text as typed: by default Qt swaps a typed text for an item that
+    // differs only in case when the box loses focus.
+    if (editable)
+        box->completer()->setCaseSensitivity(Qt::CaseSensitive);
     box->addItems(items);
     if (!items.isEmpty())
         box->setCurrentIndex(0);
     return box;
+}
+
+QListWidget *ElementDialog::addListBox(QWidget *container, const char *name, QRect rect,
+                                       const QStringList &items)
+{
+    auto *list = new QListWidget(container);
+    list->setObjectName(QString::fromUtf8(name));
+    list->setGeometry(rect);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->addItems(items);
+    list->setCurrentRow(-1);
+    return list;
 }
 
 QPushButton *ElementDialog::addButton(QWidget *container, const char *name, const char *text,
@@ -118,11 +137,24 @@ void ElementDialog::insertComposition()
 void ElementDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    fitOuterSize();
+}
+
+void ElementDialog::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    fitOuterSize();
+}
+
+void ElementDialog::fitOuterSize()
+{
     if (m_sized)
         return;
-    // The design size is the outer size: the frame is known once the window exists.
-    m_sized = true;
+    // The design size is the outer size. The frame is known once the window manager has
+    // framed the window, which on X11 happens after the show: it moves the window then.
     const QSize frame = frameGeometry().size() - size();
-    if (!frame.isNull())
-        setFixedSize(m_outerSize - frame);
+    if (frame.isNull())
+        return;
+    m_sized = true;
+    setFixedSize(m_outerSize - frame);
 }

@@ -8,6 +8,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class SourceEditor;
@@ -39,6 +40,9 @@ protected:
     QPlainTextEdit *addTextArea(QWidget *container, const char *name, QRect rect);
     QComboBox *addComboBox(QWidget *container, const char *name, QRect rect,
                            const QStringList &items, bool editable = true);
+    // A single-selection list shown in item order, opening with no item selected.
+    QListWidget *addListBox(QWidget *container, const char *name, QRect rect,
+                            const QStringList &items);
     QPushButton *addButton(QWidget *container, const char *name, const char *text, QRect rect);
     // OK composes, inserts and closes; Cancel closes.
     void addOkButton(const char *name, QRect rect);
@@ -53,8 +57,11 @@ protected:
     void insertComposition();
 
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    void fitOuterSize();
+
     SourceEditor &m_editor;
     QSize m_outerSize;
     bool m_sized = false;
