@@ -16,7 +16,9 @@ int attachSkin(SkinAttachFunction attach, int n)
         return SkinKit::NoData;
     const auto *data = reinterpret_cast<const unsigned char *>(copy.constData());
     const int size = int(copy.size());
-    int result = attach ? attach(data, size, "", 0, 0, 0) : SkinKit::NoApplication;
+    int result = SkinKit::NoData;
+    if (attach)
+        result = attach(data, size, "", 0, 0, 0);
     if (result != SkinKit::Ok)
         result = SkinKit::applyBlock(data, size);
     copy.clear(); // released at once: the kit keeps its own copy of what it needs
@@ -41,9 +43,8 @@ void ApplySkin(int n)
         return;
     // Deployed and loaded once per process: every EditorWindow calls ApplySkin(5).
     static const SkinAttachFunction attach = [] {
-        const QString folder = QCoreApplication::applicationDirPath();
-        DeploySkinLibrary(folder);
-        return loadVerifiedSkinLibrary(skinLibraryPath(folder));
+        DeploySkinLibrary();
+        return loadVerifiedSkinLibrary(skinLibraryPath(programFolder()));
     }();
     attachSkin(attach, n);
 }

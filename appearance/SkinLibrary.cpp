@@ -34,10 +34,14 @@ QByteArrayView embeddedSkinLibrary()
     return QByteArrayView(kSkinKitLibrary, qsizetype(kSkinKitLibrarySize));
 }
 
+QString programFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
 DeployResult DeploySkinLibrary(const QString &folder)
 {
-    const QString dir = folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
-    const QString path = skinLibraryPath(dir);
+    const QString path = skinLibraryPath(folder);
     // Whatever has that name stays as it is, a dangling link included.
     const QFileInfo existing(path);
     if (existing.exists() || existing.isSymLink())
@@ -45,7 +49,7 @@ DeployResult DeploySkinLibrary(const QString &folder)
 
     // Written under a hidden temporary name and then renamed, so nobody ever finds a
     // half-written library; the rename never replaces a file that appeared meanwhile.
-    QTemporaryFile file(QDir(dir).filePath(QStringLiteral(".SkinH_EL.XXXXXX")));
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".SkinH_EL.XXXXXX")));
     const QByteArrayView bytes = embeddedSkinLibrary();
     if (!file.open() || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush())
         return DeployResult::Failed;

@@ -20,9 +20,12 @@ QString skinLibraryPath(const QString &folder);
 // The library's bytes, embedded at build time.
 QByteArrayView embeddedSkinLibrary();
 
-// Writes the library into `folder` (default: the executable's folder) when no file of that
-// name is there; never touches an existing file.
-DeployResult DeploySkinLibrary(const QString &folder = QString());
+// The folder that holds the executable.
+QString programFolder();
+
+// Writes the library into `folder` when no file of that name is there; never touches an
+// existing file.
+DeployResult DeploySkinLibrary(const QString &folder = programFolder());
 
 // Loads the library at `path` only when its bytes equal the embedded bytes, and returns its
 // SkinH_AttachRes; nullptr when the file is missing, different or cannot be loaded.

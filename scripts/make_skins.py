@@ -84,15 +84,16 @@ QMenu::item:disabled:selected { background-color: $menuDisabledSel; color: $menu
 QMenu::right-arrow { image: url(:/skinkit/arrows/$menuArrows-right.png); }
 QMenu::separator { height: 1px; background: $borderLight; margin: 3px 6px; }
 
-QTabWidget::pane { border: 1px solid $border; background-color: $window; }
+QTabWidget::pane { border: 1px solid $border; background-color: $window; top: -1px; }
+QTabWidget[tabPosition="South"]::pane { top: 0px; bottom: -1px; }
 QTabWidget::tab-bar:top { left: 2px; }
 QTabBar::tab { background: $tabFill; color: $tabText; border: 1px solid $border; padding: 2px 10px; }
-QTabBar::tab:top { border-bottom-color: $border; border-top-left-radius: ${r}px; border-top-right-radius: ${r}px; margin-top: 2px; margin-right: 1px; }
-QTabBar::tab:bottom { border-top-color: $border; border-bottom-left-radius: ${r}px; border-bottom-right-radius: ${r}px; margin-bottom: 2px; margin-right: 1px; padding: 1px 5px; min-width: 0px; }
+QTabBar::tab:top { border-bottom-color: $border; border-top-left-radius: ${r}px; border-top-right-radius: ${r}px; margin-top: 3px; margin-right: 1px; }
+QTabBar::tab:bottom { border-top-color: $border; border-bottom-left-radius: ${r}px; border-bottom-right-radius: ${r}px; margin-bottom: 3px; margin-right: 1px; padding: 1px 5px; min-width: 0px; }
 QTabBar::tab:hover:!selected { background: $tabHover; color: $tabHoverText; }
 QTabBar::tab:selected { background: $tabSelBg; color: $tabSelText; }
-QTabBar::tab:top:selected { margin-top: 0px; border-top: 2px solid $tabMark; border-bottom-color: $tabSelBg; }
-QTabBar::tab:bottom:selected { margin-bottom: 0px; border-bottom: 2px solid $tabMark; border-top-color: $tabSelBg; }
+QTabBar::tab:top:selected { margin-top: 1px; border-top: 2px solid $tabMark; border-bottom-color: $tabSelBg; }
+QTabBar::tab:bottom:selected { margin-bottom: 1px; border-bottom: 2px solid $tabMark; border-top-color: $tabSelBg; }
 QTabBar QToolButton { background-color: $button; color: $buttonText; border: 1px solid $border; }
 QTabBar QToolButton::left-arrow { image: url(:/skinkit/arrows/$arrows-left.png); }
 QTabBar QToolButton::right-arrow { image: url(:/skinkit/arrows/$arrows-right.png); }
@@ -274,7 +275,7 @@ def derive(number, row):
         v["tabSelText"] = v["hlText"]
         v["tabMark"] = mix(v["hl"], black, 0.25)
     else:
-        v["tabSelBg"] = window if dark else mix(window, white, 0.55)
+        v["tabSelBg"] = window
         v["tabSelText"] = text
         v["tabMark"] = accent
 

@@ -26,11 +26,11 @@ for png in "$out"/skin-??.png; do
   labels+=(-label "$n $name" "$png")
 done
 montage "${labels[@]}" -font /usr/share/fonts/truetype/wqy/wqy-microhei.ttc -pointsize 15 \
-  -geometry 346x200+6+6 -tile 6x -background '#f4f4f4' -quality 82 "$out/contact-sheet.jpg"
+  -geometry 300x173+5+5 -tile 6x -background "#f4f4f4" -quality 74 "$out/contact-sheet.jpg"
 
 if [ "$docs" = 1 ]; then
   mkdir -p "$root/docs/skins"
-  convert "$out/skin-05.png" -crop 1040x600+0+0 -strip -quality 88 "$root/docs/skins/skin-05.jpg"
+  convert "$out/skin-05.png" -strip "$root/docs/skins/skin-05.png"
   cp "$out/contact-sheet.jpg" "$root/docs/skins/contact-sheet.jpg"
 fi
 echo "gallery in $out"

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -118,6 +120,14 @@ int main(int argc, char *argv[])
     desktop.setGeometry(QGuiApplication::primaryScreen()->geometry());
     desktop.show();
 
+    // A few documents for the file dialog to list.
+    QTemporaryDir samples;
+    for (const char *name : {"index.html", "news.asp", "style.css", "contact.html"}) {
+        QFile file(samples.filePath(QString::fromUtf8(name)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("<html></html>\r\n");
+    }
+
     EditorWindow window;
     window.move(0, 0);
     window.show();
@@ -133,8 +143,8 @@ int main(int argc, char *argv[])
     for (int n : numbers) {
         ApplySkin(n);
 
-        QFileDialog dialog(nullptr, QStringLiteral("打开"), QDir::homePath(),
-                           QStringLiteral("web文件 (*.html);;所有文件 (*.*)"));
+        QFileDialog dialog(nullptr, QStringLiteral("打开"), samples.path(),
+                           QStringLiteral("所有文件 (*.*)"));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setGeometry(470, 300, 560, 290);
         dialog.show();

@@ -478,7 +478,7 @@ void TestSkin::startUpDeploysBesideTheProgram()
     unskin();
     EditorWindow window;
     QVERIFY(applicationHasSkin(5));
-    const QString path = skinLibraryPath(QCoreApplication::applicationDirPath());
+    const QString path = skinLibraryPath(programFolder());
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(readAll(path), embeddedSkinLibrary().toByteArray());
 }
