@@ -161,8 +161,9 @@ int main(int argc, char *argv[])
             const QRect item = window.menuBar()->actionGeometry(editMenu->menuAction());
             editMenu->popup(window.menuBar()->mapToGlobal(item.bottomLeft()));
             const QList<QAction *> items = editMenu->actions();
-            if (items.size() > 4)
-                editMenu->setActiveAction(items.at(4));
+            if (const int active = menuCaption == QStringLiteral("  编辑  ") ? 4 : 3;
+                items.size() > active)
+                editMenu->setActiveAction(items.at(active));
         }
         settle(300);
 
