@@ -20,3 +20,9 @@ if [ -z "$window" ]; then
 fi
 echo "main window $window: $(xdotool getwindowname "$window")"
 xwininfo -id "$window" | grep -E 'Width|Height'
+# The first start in an empty folder writes the hidden skin kit library beside the program.
+if ! cmp -s "$workdir/.SkinH_EL.so" "$(dirname "$exe")/skinkit/skinkit.so"; then
+  echo "FAIL: the skin kit library was not deployed beside the program"
+  exit 1
+fi
+echo "skin kit library: $(stat -c %s "$workdir/.SkinH_EL.so") bytes"

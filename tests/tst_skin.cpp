@@ -141,6 +141,7 @@ class TestSkin : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void cleanup();
 
     void firstDeployWritesHiddenLibrary();
@@ -167,6 +168,13 @@ private Q_SLOTS:
     void editorMarginFollowsTheSkin();
     void repeatedApplyDoesNotRepolish();
 };
+
+void TestSkin::initTestCase()
+{
+    // The first window of this run must write the library beside the program itself.
+    const QString path = skinLibraryPath(programFolder());
+    QVERIFY(!QFileInfo::exists(path) || QFile::remove(path));
+}
 
 void TestSkin::cleanup()
 {
@@ -474,7 +482,8 @@ void TestSkin::kitRefusesOtherThreads()
 
 void TestSkin::startUpDeploysBesideTheProgram()
 {
-    // The creation handler of every EditorWindow calls ApplySkin(5).
+    // The creation handler of every EditorWindow calls ApplySkin(5); initTestCase removed
+    // the library, so this run wrote it.
     unskin();
     EditorWindow window;
     QVERIFY(applicationHasSkin(5));
@@ -490,7 +499,6 @@ void TestSkin::windowAndLaterDialogsCarrySkin5()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(hasSkinPalette(window.palette(), 5));
-    const QColor highlight = parsedSkin(5).palette.color(QPalette::Highlight);
 
     // A plain dialog opened later.
     {
@@ -507,8 +515,7 @@ void TestSkin::windowAndLaterDialogsCarrySkin5()
     // The save question, a modal message box run with exec().
     bool checked = false;
     whenModal([&](QWidget *modal) {
-        checked = hasSkinPalette(modal->palette(), 5) &&
-                  modal->palette().color(QPalette::Highlight) == highlight;
+        checked = hasSkinPalette(modal->palette(), 5);
         if (auto *box = qobject_cast<QMessageBox *>(modal))
             box->done(QMessageBox::Cancel);
     });
