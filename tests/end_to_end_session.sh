@@ -43,6 +43,11 @@ window="$(wait_for_window '^Tivelle网页编辑器 1\.0$')"
 [ -n "$window" ] || fail "the main window did not appear"
 echo "main window $window: $(xdotool getwindowname "$window")"
 xwininfo -id "$window" | grep -E 'Width|Height'
+# The first start in an empty folder writes the hidden skin kit library beside the program.
+if ! cmp -s "$workdir/.SkinH_EL.so" "$(dirname "$exe")/skinkit/skinkit.so"; then
+  fail "the skin kit library was not deployed beside the program"
+fi
+echo "skin kit library: $(stat -c %s "$workdir/.SkinH_EL.so") bytes"
 
 wmctrl -i -c "$window"
 question="$(wait_for_window '^询问$')"

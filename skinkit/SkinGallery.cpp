@@ -1,0 +1,185 @@
+// Renders the main window, with dialogs and a menu open, in each skin of the SkinSet and
+// saves a screenshot per skin. Run under an X server (scripts/skin_gallery.sh uses Xvfb):
+//
+//     skin_gallery OUTPUT_FOLDER [SKIN_NUMBER…]
+//
+// A tool for looking at the skins, not part of the program.
+
+#include "app/Command.h"
+#include "app/EditorWindow.h"
+#include "app/SourceEditor.h"
+#include "appearance/Skin.h"
+#include "appearance/SkinSet.h"
+#include "dialogs/ElementDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdio>
+
+namespace {
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Until the toolbar pages have their snippet buttons, a few stand-ins on the first page show
+// how the skin draws 32 x 32 buttons on the face grey.
+void addStandInButtons(QTabWidget &toolbar)
+{
+    QWidget *page = toolbar.widget(0);
+    if (!page || page->findChild<QToolButton *>())
+        return;
+    const char *captions[] = {"B", "I", "S", "H1", "P", "<br>", "©", "表格"};
+    int left = 9;
+    for (const char *caption : captions) {
+        auto *button = new QToolButton(page);
+        button->setText(QString::fromUtf8(caption));
+        const QPoint offset = page->mapTo(&toolbar, QPoint(0, 0));
+        button->setGeometry(left - offset.x(), 27 - offset.y(), 32, 32);
+        QFont font = button->font();
+        font.setBold(true);
+        button->setFont(font);
+        button->show();
+        left += 32;
+    }
+}
+
+// The controls of an element dialog, laid out as the hyperlink dialog.
+class PreviewDialog : public ElementDialog
+{
+public:
+    PreviewDialog(SourceEditor &editor, FileDialog &files)
+        : ElementDialog("PreviewDialog", "超连接", QSize(380, 250), editor)
+    {
+        QGroupBox *box1 = addGroupBox("分组框1", QRect(7, 1, 360, 88));
+        addLabel(box1, "标签1", "URL：", QRect(16, 19, 33, 24));
+        QLineEdit *url =
+            addLineEdit(box1, "编辑框1", QRect(49, 20, 248, 20), "http://www.example.com/");
+        addBrowseButton(box1, "超级按钮5", QRect(302, 19, 32, 24), files, url);
+        const char *schemes[] = {"http", "https", "ftp", "mailto"};
+        const int lefts[] = {57, 126, 186, 248};
+        for (int i = 0; i < 4; ++i)
+            addButton(box1, "超级按钮", schemes[i], QRect(lefts[i], 48, 45, 25));
+        QGroupBox *box2 = addGroupBox("分组框2", QRect(8, 96, 360, 88));
+        addLabel(box2, "标签2", "标题：", QRect(16, 16, 48, 32));
+        addLineEdit(box2, "编辑框2", QRect(49, 24, 247, 20));
+        addLabel(box2, "标签3", "目标：", QRect(16, 48, 64, 32));
+        addComboBox(box2, "组合框1", QRect(49, 56, 263, 20),
+                    {QStringLiteral("_top"), QStringLiteral("_self"), QStringLiteral("_blank")});
+        addOkButton("超级按钮6", QRect(247, 192, 50, 25));
+        addCancelButton("超级按钮7", QRect(308, 192, 50, 25));
+    }
+    QStringList compose() const override { return {}; }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: skin_gallery OUTPUT_FOLDER [SKIN_NUMBER...]\n");
+        return 2;
+    }
+    const QString output = args.first();
+    QDir().mkpath(output);
+    QList<int> numbers;
+    QString menuCaption = QStringLiteral("  编辑  ");
+    for (const QString &arg : args.mid(1)) {
+        if (arg.startsWith(QLatin1String("--menu=")))
+            menuCaption = arg.mid(7);
+        else
+            numbers << arg.toInt();
+    }
+    if (numbers.isEmpty())
+        for (int n = 1; n <= SkinSet::kCount; ++n)
+            numbers << n;
+
+    // A plain desktop behind the windows.
+    QWidget desktop(nullptr, Qt::FramelessWindowHint);
+    desktop.setStyleSheet(QStringLiteral("background: #4b6478;"));
+    desktop.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    desktop.show();
+
+    // A few documents for the file dialog to list.
+    QTemporaryDir samples;
+    for (const char *name : {"index.html", "news.asp", "style.css", "contact.html"}) {
+        QFile file(samples.filePath(QString::fromUtf8(name)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("<html></html>\r\n");
+    }
+
+    EditorWindow window;
+    window.move(0, 0);
+    window.show();
+    addStandInButtons(*window.toolbarTabs());
+    if (auto *list = window.findChild<QListWidget *>(QStringLiteral("列表框2"));
+        list && list->count() > 2)
+        list->setCurrentRow(2);
+    window.editor()->setSelection(3, 0, 3, 6);
+    for (Command command : {Command::Cut, Command::Copy, Command::Delete})
+        if (QAction *action = window.editMenuAction(command))
+            action->setEnabled(false);
+
+    for (int n : numbers) {
+        ApplySkin(n);
+
+        QFileDialog dialog(nullptr, QStringLiteral("打开"), samples.path(),
+                           QStringLiteral("所有文件 (*.*)"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setGeometry(470, 300, 560, 290);
+        dialog.show();
+        PreviewDialog preview(*window.editor(), window.fileDialog());
+        preview.move(640, 20);
+        preview.show();
+        settle(100);
+
+        QMenu *editMenu = nullptr;
+        for (QAction *action : window.menuBar()->actions())
+            if (action->text() == menuCaption)
+                editMenu = action->menu();
+        if (editMenu) {
+            const QRect item = window.menuBar()->actionGeometry(editMenu->menuAction());
+            editMenu->popup(window.menuBar()->mapToGlobal(item.bottomLeft()));
+            const QList<QAction *> items = editMenu->actions();
+            if (const int active = menuCaption == QStringLiteral("  编辑  ") ? 4 : 3;
+                items.size() > active)
+                editMenu->setActiveAction(items.at(active));
+        }
+        settle(300);
+
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+        const QString file =
+            QDir(output).filePath(QStringLiteral("skin-%1.png").arg(n, 2, 10, QLatin1Char('0')));
+        if (!shot.save(file)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+            return 1;
+        }
+        if (editMenu)
+            editMenu->hide();
+        dialog.hide();
+        preview.hide();
+        settle(50);
+    }
+    window.editor()->setModified(false);
+    return 0;
+}
