@@ -10,16 +10,13 @@
 #include "app/SourceEditor.h"
 #include "appearance/Skin.h"
 #include "appearance/SkinSet.h"
-#include "dialogs/ElementDialog.h"
+#include "dialogs/HyperlinkDialog.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,7 +24,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QToolButton>
 
 #include <cstdio>
 
@@ -39,56 +35,6 @@ void settle(int ms)
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
-
-// Until the toolbar pages have their snippet buttons, a few stand-ins on the first page show
-// how the skin draws 32 x 32 buttons on the face grey.
-void addStandInButtons(QTabWidget &toolbar)
-{
-    QWidget *page = toolbar.widget(0);
-    if (!page || page->findChild<QToolButton *>())
-        return;
-    const char *captions[] = {"B", "I", "S", "H1", "P", "<br>", "©", "表格"};
-    int left = 9;
-    for (const char *caption : captions) {
-        auto *button = new QToolButton(page);
-        button->setText(QString::fromUtf8(caption));
-        const QPoint offset = page->mapTo(&toolbar, QPoint(0, 0));
-        button->setGeometry(left - offset.x(), 27 - offset.y(), 32, 32);
-        QFont font = button->font();
-        font.setBold(true);
-        button->setFont(font);
-        button->show();
-        left += 32;
-    }
-}
-
-// The controls of an element dialog, laid out as the hyperlink dialog.
-class PreviewDialog : public ElementDialog
-{
-public:
-    PreviewDialog(SourceEditor &editor, FileDialog &files)
-        : ElementDialog("PreviewDialog", "超连接", QSize(380, 250), editor)
-    {
-        QGroupBox *box1 = addGroupBox("分组框1", QRect(7, 1, 360, 88));
-        addLabel(box1, "标签1", "URL：", QRect(16, 19, 33, 24));
-        QLineEdit *url =
-            addLineEdit(box1, "编辑框1", QRect(49, 20, 248, 20), "http://www.example.com/");
-        addBrowseButton(box1, "超级按钮5", QRect(302, 19, 32, 24), files, url);
-        const char *schemes[] = {"http", "https", "ftp", "mailto"};
-        const int lefts[] = {57, 126, 186, 248};
-        for (int i = 0; i < 4; ++i)
-            addButton(box1, "超级按钮", schemes[i], QRect(lefts[i], 48, 45, 25));
-        QGroupBox *box2 = addGroupBox("分组框2", QRect(8, 96, 360, 88));
-        addLabel(box2, "标签2", "标题：", QRect(16, 16, 48, 32));
-        addLineEdit(box2, "编辑框2", QRect(49, 24, 247, 20));
-        addLabel(box2, "标签3", "目标：", QRect(16, 48, 64, 32));
-        addComboBox(box2, "组合框1", QRect(49, 56, 263, 20),
-                    {QStringLiteral("_top"), QStringLiteral("_self"), QStringLiteral("_blank")});
-        addOkButton("超级按钮6", QRect(247, 192, 50, 25));
-        addCancelButton("超级按钮7", QRect(308, 192, 50, 25));
-    }
-    QStringList compose() const override { return {}; }
-};
 
 } // namespace
 
@@ -131,7 +77,6 @@ int main(int argc, char *argv[])
     EditorWindow window;
     window.move(0, 0);
     window.show();
-    addStandInButtons(*window.toolbarTabs());
     if (auto *list = window.findChild<QListWidget *>(QStringLiteral("列表框2"));
         list && list->count() > 2)
         list->setCurrentRow(2);
@@ -148,7 +93,7 @@ int main(int argc, char *argv[])
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setGeometry(470, 300, 560, 290);
         dialog.show();
-        PreviewDialog preview(*window.editor(), window.fileDialog());
+        HyperlinkDialog preview(*window.editor());
         preview.move(640, 20);
         preview.show();
         settle(100);
