@@ -1,0 +1,155 @@
+#include "dialogs/DesignedDialog.h"
+
+#include "document/FileDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+DesignedDialog::DesignedDialog(const char *roleName, const char *caption, QSize outerSize,
+                               QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_outerSize(outerSize)
+{
+    setObjectName(QString::fromUtf8(roleName));
+    setWindowTitle(QString::fromUtf8(caption));
+    setFixedSize(outerSize);
+    if (!parent) {
+        move(50, 50);
+        return;
+    }
+    // A companion stands beside its dialog and is gone once closed.
+    setAttribute(Qt::WA_DeleteOnClose);
+    move(parent->frameGeometry().topRight() + QPoint(8, 0));
+}
+
+QGroupBox *DesignedDialog::addGroupBox(QWidget *container, const char *name, QRect rect)
+{
+    auto *box = new QGroupBox(container);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setGeometry(rect);
+    return box;
+}
+
+QLabel *DesignedDialog::addLabel(QWidget *container, const char *name, const char *text, QRect rect)
+{
+    auto *label = new QLabel(QString::fromUtf8(text), container);
+    label->setObjectName(QString::fromUtf8(name));
+    label->setGeometry(rect);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLineEdit *DesignedDialog::addLineEdit(QWidget *container, const char *name, QRect rect,
+                                       const char *text)
+{
+    auto *edit = new QLineEdit(QString::fromUtf8(text), container);
+    edit->setObjectName(QString::fromUtf8(name));
+    edit->setGeometry(rect);
+    return edit;
+}
+
+QPlainTextEdit *DesignedDialog::addTextArea(QWidget *container, const char *name, QRect rect)
+{
+    auto *edit = new QPlainTextEdit(container);
+    edit->setObjectName(QString::fromUtf8(name));
+    edit->setGeometry(rect);
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return edit;
+}
+
+QComboBox *DesignedDialog::addComboBox(QWidget *container, const char *name, QRect rect,
+                                       const QStringList &items, bool editable)
+{
+    auto *box = new QComboBox(container);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setGeometry(rect);
+    box->setEditable(editable);
+    box->addItems(items);
+    if (!items.isEmpty())
+        box->setCurrentIndex(0);
+    return box;
+}
+
+QListWidget *DesignedDialog::addListBox(QWidget *container, const char *name, QRect rect)
+{
+    auto *list = new QListWidget(container);
+    list->setObjectName(QString::fromUtf8(name));
+    list->setGeometry(rect);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    return list;
+}
+
+QStringList DesignedDialog::rowTexts(const QListWidget &list)
+{
+    QStringList texts;
+    for (int row = 0; row < list.count(); ++row)
+        texts << list.item(row)->text();
+    return texts;
+}
+
+QRadioButton *DesignedDialog::addRadioButton(QWidget *container, const char *name, const char *text,
+                                             QRect rect)
+{
+    auto *radio = new QRadioButton(QString::fromUtf8(text), container);
+    radio->setObjectName(QString::fromUtf8(name));
+    radio->setGeometry(rect);
+    return radio;
+}
+
+QCheckBox *DesignedDialog::addCheckBox(QWidget *container, const char *name, const char *text,
+                                       QRect rect)
+{
+    auto *box = new QCheckBox(QString::fromUtf8(text), container);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setGeometry(rect);
+    return box;
+}
+
+QPushButton *DesignedDialog::addButton(QWidget *container, const char *name, const char *text,
+                                       QRect rect)
+{
+    auto *button = new QPushButton(QString::fromUtf8(text), container);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setGeometry(rect);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void DesignedDialog::addCancelButton(QWidget *container, const char *name, QRect rect)
+{
+    QPushButton *cancel = addButton(container, name, "取消", rect);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QPushButton *DesignedDialog::addBrowseButton(QWidget *container, const char *name, QRect rect,
+                                             FileDialog &fileDialog, QLineEdit *field)
+{
+    QPushButton *button = addButton(container, name, "...", rect);
+    connect(button, &QPushButton::clicked, this, [this, &fileDialog, field] {
+        fileDialog.kind = FileDialog::Kind::Open;
+        if (fileDialog.show(this))
+            field->setText(fileDialog.fileName);
+    });
+    return button;
+}
+
+void DesignedDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_sized)
+        return;
+    // The design size is the outer size: the frame is known once the window exists.
+    m_sized = true;
+    const QSize frame = frameGeometry().size() - size();
+    if (!frame.isNull())
+        setFixedSize(m_outerSize - frame);
+}
