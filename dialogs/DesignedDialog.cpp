@@ -42,9 +42,14 @@ QLabel *DesignedDialog::addLabel(QWidget *container, const char *name, const cha
 {
     auto *label = new QLabel(QString::fromUtf8(text), container);
     label->setObjectName(QString::fromUtf8(name));
-    label->setGeometry(rect);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
+    // A label designed for one line keeps its text on one line: where the platform font is
+    // wider than the design font, the label grows to the right instead of breaking its text.
+    const QFontMetrics metrics = label->fontMetrics();
+    if (rect.height() < 2 * metrics.lineSpacing())
+        rect.setWidth(qMax(rect.width(), metrics.horizontalAdvance(label->text())));
+    label->setGeometry(rect);
     return label;
 }
 
