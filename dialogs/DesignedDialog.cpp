@@ -101,6 +101,16 @@ QStringList DesignedDialog::rowTexts(const QListWidget &list)
     return texts;
 }
 
+void DesignedDialog::removeSelectedRow(QListWidget &list)
+{
+    const QList<QListWidgetItem *> selected = list.selectedItems();
+    if (selected.isEmpty())
+        return;
+    delete selected.constFirst();
+    // The view selects a neighbour of the removed row; a second Delete must remove nothing.
+    list.clearSelection();
+}
+
 QRadioButton *DesignedDialog::addRadioButton(QWidget *container, const char *name, const char *text,
                                              QRect rect)
 {

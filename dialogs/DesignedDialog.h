@@ -43,6 +43,8 @@ protected:
     QPushButton *addButton(QWidget *container, const char *name, const char *text, QRect rect);
     // The texts of a list box's rows, top to bottom.
     static QStringList rowTexts(const QListWidget &list);
+    // Removes the selected row, if any; afterwards no row is selected.
+    static void removeSelectedRow(QListWidget &list);
 
     // Cancel closes without doing anything else.
     void addCancelButton(const char *name, QRect rect) { addCancelButton(this, name, rect); }

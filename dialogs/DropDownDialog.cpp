@@ -55,6 +55,6 @@ void DropDownDialog::openAddOptionWindow()
 void DropDownDialog::deleteSelectedRows()
 {
     // Each list loses its own selected row, so the two may lose different rows.
-    qDeleteAll(m_options->selectedItems());
-    qDeleteAll(m_values->selectedItems());
+    removeSelectedRow(*m_options);
+    removeSelectedRow(*m_values);
 }

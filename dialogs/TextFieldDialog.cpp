@@ -110,7 +110,7 @@ void TextFieldDialog::openAddTextWindow()
 
 void TextFieldDialog::deleteSelectedLine()
 {
-    qDeleteAll(m_lines->selectedItems());
+    removeSelectedRow(*m_lines);
 }
 
 void TextFieldDialog::showEvent(QShowEvent *event)
