@@ -160,11 +160,22 @@ QPushButton *DesignedDialog::addBrowseButton(QWidget *container, const char *nam
 void DesignedDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (m_sized)
+    fitOuterSize();
+}
+
+void DesignedDialog::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    fitOuterSize();
+}
+
+void DesignedDialog::fitOuterSize()
+{
+    if (m_sized || !isVisible())
         return;
-    // The design size is the outer size: the frame is known once the window exists.
-    m_sized = true;
     const QSize frame = frameGeometry().size() - size();
-    if (!frame.isNull())
-        setFixedSize(m_outerSize - frame);
+    if (frame.isNull())
+        return;
+    m_sized = true;
+    setFixedSize(m_outerSize - frame);
 }
