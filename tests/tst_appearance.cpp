@@ -18,11 +18,6 @@ using namespace TestSupport;
 
 namespace {
 
-template <typename W = QWidget> W *named(QWidget *parent, const QString &name)
-{
-    return parent->findChild<W *>(name);
-}
-
 const QString kText = QStringLiteral("<p>\r\n网页</p>");
 const QColor kTextColor(0x12, 0x34, 0x56);
 

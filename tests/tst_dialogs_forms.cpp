@@ -24,11 +24,6 @@ using namespace TestSupport;
 
 namespace {
 
-template <typename W = QWidget> W *named(QWidget *parent, const QString &name)
-{
-    return parent->findChild<W *>(name);
-}
-
 // The one visible top-level window with this role name, or null.
 QWidget *openWindow(const QString &role)
 {

@@ -22,11 +22,6 @@ using namespace TestSupport;
 
 namespace {
 
-template <typename W = QWidget> W *named(QWidget *parent, const QString &name)
-{
-    return parent->findChild<W *>(name);
-}
-
 // Fills the named fields ("name", "text", "name", "text", …) of the dialog that kind opens,
 // clicks the named button and returns the dialog's role name.
 QString runDialog(DialogKind kind, SourceEditor &editor, const QStringList &fields,
