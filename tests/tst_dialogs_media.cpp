@@ -309,30 +309,17 @@ void TestDialogsMedia::menuItemsOpenTheirDialogs_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("role");
-    QTest::newRow("wmp") << "wmp"
-                         << "VideoDialog";
-    QTest::newRow("背景音乐") << "背景音乐"
-                              << "BackgroundSoundDialog";
-    QTest::newRow("flash") << "flash"
-                           << "FlashDialog";
-    QTest::newRow("加入以有的css") << "加入以有的css"
-                                   << "StyleSheetLinkDialog";
-    QTest::newRow("标题") << "标题"
-                          << "CaptionDialog";
-    QTest::newRow("表单") << "表单"
-                          << "FormDialog";
-    QTest::newRow("文本框") << "文本框"
-                            << "TextFieldDialog";
-    QTest::newRow("分组框") << "分组框"
-                            << "LabelDialog";
-    QTest::newRow("按键") << "按键"
-                          << "ButtonDialog";
-    QTest::newRow("下拉式列表") << "下拉式列表"
-                                << "DropDownDialog";
-    QTest::newRow("背景设置") << "背景设置"
-                              << "BackgroundDialog";
-    QTest::newRow("关于") << "关于"
-                          << "AboutDialog";
+    constexpr std::pair<const char *, const char *> kItems[] = {
+        {"wmp", "VideoDialog"},        {"背景音乐", "BackgroundSoundDialog"},
+        {"flash", "FlashDialog"},      {"加入以有的css", "StyleSheetLinkDialog"},
+        {"标题", "CaptionDialog"},     {"表单", "FormDialog"},
+        {"文本框", "TextFieldDialog"}, {"分组框", "LabelDialog"},
+        {"按键", "ButtonDialog"},      {"下拉式列表", "DropDownDialog"},
+        {"字体设置", "FontDialog"},    {"背景设置", "BackgroundDialog"},
+        {"关于", "AboutDialog"},
+    };
+    for (const auto &[caption, role] : kItems)
+        QTest::newRow(caption) << QString::fromUtf8(caption) << QString::fromUtf8(role);
 }
 
 void TestDialogsMedia::menuItemsOpenTheirDialogs()
