@@ -46,4 +46,11 @@ inline QList<QWidget *> visibleTopLevels()
     return result;
 }
 
+// The child of parent with this objectName; names repeat across dialogs, so look them up
+// inside the one dialog.
+template <typename W = QWidget> W *named(QWidget *parent, const QString &name)
+{
+    return parent->findChild<W *>(name);
+}
+
 } // namespace TestSupport

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "dialogs/DesignedDialog.h"
+
+// "关于": the program's name, version and what it does; changes nothing.
+class AboutDialog : public DesignedDialog
+{
+    Q_OBJECT
+
+public:
+    AboutDialog();
+};
