@@ -28,6 +28,7 @@ SourceEditor::SourceEditor(QWidget *parent) : QsciScintilla(parent), m_lexer(new
     setMarginWidth(0, QStringLiteral("00000"));
     setMarginLineNumbers(0, true);
     setContextMenuPolicy(Qt::NoContextMenu);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &SourceEditor::onModified);
 }
 
 void SourceEditor::InsertAtCaret(const QString &text)
@@ -59,12 +60,27 @@ int SourceEditor::caretLine() const
     return line + 1;
 }
 
-qsizetype SourceEditor::gbkSize() const
+qsizetype SourceEditor::countGbkSize() const
 {
     auto *self = const_cast<SourceEditor *>(this);
     const auto length = static_cast<qsizetype>(self->SendScintilla(SCI_GETLENGTH));
     const auto *buffer = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
     return gbkByteCount(buffer, length);
+}
+
+void SourceEditor::onModified(int position, int type, const char *text, int length)
+{
+    // Inserts carry their text; deleted text is measured while it is still in the buffer.
+    if (type & SC_MOD_BEFOREDELETE) {
+        const auto *doomed = reinterpret_cast<const char *>(SendScintilla(
+            SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), static_cast<long>(length)));
+        m_gbkSize -= gbkByteCount(doomed, length);
+        return;
+    }
+    if (type & SC_MOD_INSERTTEXT)
+        m_gbkSize += gbkByteCount(text, length);
+    if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
+        Q_EMIT contentChanged();
 }
 
 QFont SourceEditor::editorFont() const
