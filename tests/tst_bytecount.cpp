@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QtTest>
@@ -79,7 +80,12 @@ void TestByteCount::paneFollowsTyping()
 
     editor->setText(QString(1000, u'a'));
     editor->SendScintilla(SourceEditor::SCI_GOTOPOS, 500);
-    QTest::keyClicks(editor, QStringLiteral("网页编辑器网页编辑器网页"));
+    // Chinese arrives through the input method, committed word by word.
+    for (const QString &word : {QStringLiteral("网页编辑器"), QStringLiteral("网页编辑器网页")}) {
+        QInputMethodEvent commit;
+        commit.setCommitString(word);
+        QApplication::sendEvent(editor, &commit);
+    }
     QVERIFY(paneMatchesText());
     QCOMPARE(window.statusPanes()->paneText(7), QStringLiteral("1k"));
     for (int i = 0; i < 12; ++i)
