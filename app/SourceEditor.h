@@ -51,6 +51,7 @@ protected:
 
 private:
     void onModified(int position, int type, const char *text, int length);
+    qsizetype gbkSizeAround(long from, long to) const;
 
     QsciLexerHTML *m_lexer;
     qsizetype m_gbkSize = 0;

@@ -8,26 +8,22 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QApplication>
-#include <QStringEncoder>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+
+using RandomEdit::bufferText;
+using RandomEdit::encodedSize;
 
 namespace {
 
-std::unique_ptr<QApplication> application;
-std::unique_ptr<SourceEditor> editor;
+// Both live until the process ends: libFuzzer exits from within its own driver, after
+// Qt's own globals may already be gone.
+SourceEditor *editor = nullptr;
 
-qsizetype encodedSize(const QString &text)
+void check(const char *what, qsizetype got, qsizetype expected)
 {
-    QStringEncoder encoder("GB18030");
-    return QByteArray(encoder.encode(text)).size();
-}
-
-void check(bool agree, const char *what, qsizetype got, qsizetype expected)
-{
-    if (agree)
+    if (got == expected)
         return;
     std::fprintf(stderr, "%s: %lld, expected %lld\n", what, static_cast<long long>(got),
                  static_cast<long long>(expected));
@@ -39,8 +35,8 @@ void check(bool agree, const char *what, qsizetype got, qsizetype expected)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    application = std::make_unique<QApplication>(*argc, *argv);
-    editor = std::make_unique<SourceEditor>();
+    new QApplication(*argc, *argv);
+    editor = new SourceEditor;
     return 0;
 }
 
@@ -48,22 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     FuzzedDataProvider input(data, size);
 
-    // The table count on its own, over any UTF-16 text, lone surrogates included.
+    // The table count on its own, over any UTF-16 text. Lone surrogates have no GB18030 form;
+    // the reference is the text as it arrives in the editor, each replaced by a character.
     const std::string raw = input.ConsumeBytesAsString(input.ConsumeIntegralInRange(0, 64) * 2);
     const QString text(reinterpret_cast<const QChar *>(raw.data()),
                        static_cast<qsizetype>(raw.size() / 2));
-    check(gbkByteCount(text) == encodedSize(text), "table count", gbkByteCount(text),
-          encodedSize(text));
+    const qsizetype expected = encodedSize(RandomEdit::decodedUtf8(text.toUtf8()));
+    check("table count", gbkByteCount(text), expected);
 
     editor->SendScintilla(SourceEditor::SCI_SETUNDOCOLLECTION, 1UL);
     editor->setText(text);
     const RandomEdit::Next next = [&input] { return input.ConsumeIntegral<quint32>(); };
     while (input.remaining_bytes() > 0) {
         RandomEdit::apply(*editor, next);
-        check(editor->gbkSize() == editor->countGbkSize(), "running count", editor->gbkSize(),
-              editor->countGbkSize());
+        check("running count", editor->gbkSize(), editor->countGbkSize());
     }
-    check(editor->gbkSize() == encodedSize(editor->text()), "count against encoder",
-          editor->gbkSize(), encodedSize(editor->text()));
+    check("count against encoder", editor->gbkSize(), encodedSize(bufferText(*editor)));
     return 0;
 }

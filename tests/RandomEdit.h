@@ -2,7 +2,10 @@
 
 #include "app/SourceEditor.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <array>
@@ -60,9 +63,51 @@ inline void selectRandomRange(SourceEditor &editor, const Next &next)
     editor.SendScintilla(SourceEditor::SCI_SETSEL, std::min(a, b), std::max(a, b));
 }
 
+// Any bytes at any byte position. Scintilla steps through a character it does not take as
+// one (U+FFFF, for instance) byte by byte, so a user's delete can split it too.
+inline void rawEdit(SourceEditor &editor, const Next &next)
+{
+    const long length = editor.SendScintilla(SourceEditor::SCI_GETLENGTH);
+    const long position = static_cast<long>(next() % (length + 1));
+    if (next() % 2) {
+        const long count = std::min<long>(length - position, next() % 4);
+        editor.SendScintilla(SourceEditor::SCI_DELETERANGE, position, count);
+        return;
+    }
+    QByteArray bytes(static_cast<qsizetype>(next() % 6), '\0');
+    for (char &byte : bytes)
+        byte = static_cast<char>(next() % 0x100);
+    editor.SendScintilla(SourceEditor::SCI_GOTOPOS, position);
+    editor.SendScintilla(SourceEditor::SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()),
+                         bytes.constData());
+}
+
+// The reference measure: the bytes the GB18030 encoder writes.
+inline qsizetype encodedSize(const QString &text)
+{
+    QStringEncoder encoder("GB18030");
+    return QByteArray(encoder.encode(text)).size();
+}
+
+// UTF-8 decoded character for character: QString::fromUtf8 would drop a leading U+FEFF.
+inline QString decodedUtf8(QByteArrayView utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
+
+// The whole buffer decoded; text() would also stop at the first NUL byte.
+inline QString bufferText(SourceEditor &editor)
+{
+    const auto *buffer =
+        reinterpret_cast<const char *>(editor.SendScintilla(SourceEditor::SCI_GETCHARACTERPOINTER));
+    return decodedUtf8(QByteArrayView(buffer, editor.SendScintilla(SourceEditor::SCI_GETLENGTH)));
+}
+
 inline void apply(SourceEditor &editor, const Next &next)
 {
-    switch (next() % 10) {
+    switch (next() % 11) {
     case 0:
     case 1:
         editor.SendScintilla(SourceEditor::SCI_GOTOPOS, randomPosition(editor, next));
@@ -89,9 +134,18 @@ inline void apply(SourceEditor &editor, const Next &next)
     case 7:
         editor.setText(randomText(next, 40));
         break;
-    case 8:
+    case 8: {
         // Deletions measure the text about to go; that must work without undo history too.
-        editor.SendScintilla(SourceEditor::SCI_SETUNDOCOLLECTION, next() % 4 != 0 ? 1UL : 0UL);
+        // History taken while collection was off would no longer match the text.
+        const bool collect = next() % 4 != 0;
+        editor.SendScintilla(SourceEditor::SCI_SETUNDOCOLLECTION,
+                             static_cast<unsigned long>(collect));
+        if (!collect)
+            editor.SendScintilla(SourceEditor::SCI_EMPTYUNDOBUFFER);
+        break;
+    }
+    case 9:
+        rawEdit(editor, next);
         break;
     default:
         if (next() % 8 == 0)

@@ -10,20 +10,11 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QRandomGenerator>
-#include <QStringEncoder>
 #include <QtTest>
 
 using namespace TestSupport;
-
-namespace {
-
-qsizetype encodedSize(const QString &text)
-{
-    QStringEncoder encoder("GB18030");
-    return QByteArray(encoder.encode(text)).size();
-}
-
-} // namespace
+using RandomEdit::bufferText;
+using RandomEdit::encodedSize;
 
 // The size pane's running count against the full measure and against the encoder itself.
 class TestByteCount : public QObject
@@ -63,7 +54,7 @@ void TestByteCount::runningCountFollowsEdits()
     for (int step = 0; step < 3000; ++step) {
         RandomEdit::apply(editor, next);
         QCOMPARE(editor.gbkSize(), editor.countGbkSize());
-        QCOMPARE(editor.gbkSize(), encodedSize(editor.text()));
+        QCOMPARE(editor.gbkSize(), encodedSize(bufferText(editor)));
     }
 }
 
@@ -75,7 +66,8 @@ void TestByteCount::paneFollowsTyping()
     SourceEditor *editor = window.editor();
     editor->setFocus();
     const auto paneMatchesText = [&] {
-        return window.statusPanes()->paneText(7) == formatKilobytes(encodedSize(editor->text()));
+        return window.statusPanes()->paneText(7) ==
+               formatKilobytes(encodedSize(bufferText(*editor)));
     };
 
     editor->setText(QString(1000, u'a'));
