@@ -52,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const qsizetype expected = encodedSize(RandomEdit::decodedUtf8(text.toUtf8()));
     check("table count", gbkByteCount(text), expected);
 
+    // Each input starts afresh: no undo history from the inputs before.
     editor->SendScintilla(SourceEditor::SCI_SETUNDOCOLLECTION, 1UL);
     editor->setText(text);
+    editor->SendScintilla(SourceEditor::SCI_EMPTYUNDOBUFFER);
     const RandomEdit::Next next = [&input] { return input.ConsumeIntegral<quint32>(); };
     while (input.remaining_bytes() > 0) {
         RandomEdit::apply(*editor, next);

@@ -43,7 +43,7 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 echo "Building QScintilla $version with the accessibility patch (once, into $prefix)"
-apt-get source -qq --download-only "qscintilla2=$version" 2>/dev/null
+apt-get source -qq --download-only "qscintilla2=$version"
 dpkg-source -x --no-check ./*.dsc source >/dev/null
 patch -s -d source -p1 <"$patch_file"
 mkdir build
