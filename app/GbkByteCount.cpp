@@ -91,6 +91,11 @@ qsizetype gbkByteCount(const char *utf8, qsizetype length, qsizetype from, qsize
     }
     qsizetype bytes = 0;
     while (i < to) {
+        if (data[i] < 0x80) { // most of a web page
+            ++bytes;
+            ++i;
+            continue;
+        }
         const int sequence = sequenceLength(data + i, end);
         bytes += encodedLength(data + i, sequence);
         i += sequence > 0 ? sequence : 1;

@@ -40,10 +40,12 @@ void typeAndTakeBack(SourceEditor &editor, int count)
 // windows have had theirs, so the keystroke benchmarks measure steady typing.
 constexpr int kKeysToOutgrowLoadGap = 16;
 
-// One shown window per document size, loaded once and shared by every benchmark of that size.
+// One shown window per document size, loaded once and shared by every benchmark of that size;
+// closed before the application goes.
+std::map<qsizetype, std::unique_ptr<EditorWindow>> windows;
+
 EditorWindow &windowWith(qsizetype gbkBytes)
 {
-    static std::map<qsizetype, std::unique_ptr<EditorWindow>> windows;
     auto &window = windows[gbkBytes];
     if (!window) {
         window = std::make_unique<EditorWindow>();
@@ -144,5 +146,6 @@ int main(int argc, char *argv[])
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    windows.clear();
     return 0;
 }
