@@ -1,5 +1,5 @@
 // Typing in documents from 100 KB to 50 MB: what one keystroke costs, status bar refresh and
-// repaint included, and what the size pane's figure costs.
+// repaint included, and what the status bar refresh costs.
 #include "bench/GeneratedPage.h"
 
 #include "app/EditorWindow.h"
@@ -107,18 +107,15 @@ void typingAfterLoad(benchmark::State &state)
     }
 }
 
-void sizeByFullCount(benchmark::State &state)
+// What the change handler writes into the status bar, with the size measured either way.
+void statusRefresh(benchmark::State &state, qsizetype (SourceEditor::*size)() const)
 {
     SourceEditor &editor = *windowWith(state.range(0)).editor();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(formatKilobytes(editor.countGbkSize()));
-}
-
-void sizeByRunningCount(benchmark::State &state)
-{
-    SourceEditor &editor = *windowWith(state.range(0)).editor();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(formatKilobytes(editor.gbkSize()));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(formatKilobytes((editor.*size)()));
+        benchmark::DoNotOptimize(QString::number(editor.lines()));
+        benchmark::DoNotOptimize(QString::number(editor.caretLine()));
+    }
 }
 
 void documentSizes(benchmark::internal::Benchmark *benchmark)
@@ -129,8 +126,12 @@ void documentSizes(benchmark::internal::Benchmark *benchmark)
 
 } // namespace
 
-BENCHMARK(sizeByFullCount)->Apply(documentSizes);
-BENCHMARK(sizeByRunningCount)->Apply(documentSizes);
+BENCHMARK_CAPTURE(statusRefresh, fullCount, &SourceEditor::countGbkSize)
+    ->Apply(documentSizes)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(statusRefresh, runningCount, &SourceEditor::gbkSize)
+    ->Apply(documentSizes)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(keystroke, start, Where::Start)->Apply(documentSizes);
 BENCHMARK_CAPTURE(keystroke, middle, Where::Middle)->Apply(documentSizes);
 BENCHMARK_CAPTURE(keystroke, end, Where::End)->Apply(documentSizes);

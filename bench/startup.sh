@@ -11,7 +11,13 @@ for ((run = 0; run <= runs; ++run)); do
   start=$(date +%s%N)
   "$@" >/dev/null 2>&1 &
   pid=$!
+  deadline=$((start + 30000000000))
   until xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1; do
+    if ! kill -0 "$pid" 2>/dev/null || [ "$(date +%s%N)" -gt "$deadline" ]; then
+      echo "startup.sh: no window named '$pattern' from $1" >&2
+      kill "$pid" 2>/dev/null || true
+      exit 1
+    fi
     sleep 0.001
   done
   end=$(date +%s%N)
