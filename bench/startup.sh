@@ -1,31 +1,49 @@
 #!/usr/bin/env bash
-# Prints the median milliseconds from starting a program to its window being mapped.
-# Usage: startup.sh RUNS WINDOW-NAME-PATTERN PROGRAM [ARGUMENTS…]; needs an X display.
+# Start-up of the editor against a bare QScintilla window: milliseconds from starting the
+# program to its window being mapped, the two measured in turn so that both see the same
+# machine load. Prints the median of each and their ratio; needs an X display.
+# Usage: startup.sh RUNS EDITOR BARE-WINDOW
 set -euo pipefail
 runs="$1"
-pattern="$2"
-shift 2
+editor="$2"
+bare="$3"
 
-times=()
-for ((run = 0; run <= runs; ++run)); do
+# Milliseconds until a window whose name matches $1 shows for the program $2.
+measure() {
+  local start pid deadline end
   start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 &
+  "$2" >/dev/null 2>&1 &
   pid=$!
   deadline=$((start + 30000000000))
-  until xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1; do
+  until xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
     if ! kill -0 "$pid" 2>/dev/null || [ "$(date +%s%N)" -gt "$deadline" ]; then
-      echo "startup.sh: no window named '$pattern' from $1" >&2
+      echo "startup.sh: no window named '$1' from $2" >&2
       kill "$pid" 2>/dev/null || true
-      exit 1
+      return 1
     fi
     sleep 0.001
   done
   end=$(date +%s%N)
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  # The first run fills the file caches and is left out.
-  if [ "$run" -gt 0 ]; then
-    times+=($(((end - start) / 1000000)))
-  fi
+  echo $(((end - start) / 1000000))
+}
+
+median() {
+  sort -n | sed -n "$((($runs + 1) / 2))p"
+}
+
+# The first round fills the file caches and is left out.
+measure '^Tivelle' "$editor" >/dev/null
+measure '^bare QScintilla window$' "$bare" >/dev/null
+editorTimes=()
+bareTimes=()
+for ((run = 0; run < runs; ++run)); do
+  editorTimes+=("$(measure '^Tivelle' "$editor")")
+  bareTimes+=("$(measure '^bare QScintilla window$' "$bare")")
 done
-printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((${#times[@]} + 1) / 2))p"
+editorMedian=$(printf '%s\n' "${editorTimes[@]}" | median)
+bareMedian=$(printf '%s\n' "${bareTimes[@]}" | median)
+echo "editor: $editorMedian ms"
+echo "bare QScintilla window: $bareMedian ms"
+echo "ratio: $(awk "BEGIN { printf \"%.2f\", $editorMedian / $bareMedian }")"

@@ -17,9 +17,6 @@ echo "QScintilla: $(ldd "$build/tivelle" | sed -n 's/.*=> \([^ ]*qscintilla[^ ]*
 echo "== Benchmarks (offscreen)"
 "$build/bench/tivelle_bench" "$@"
 
-echo "== Start-up to the mapped window under Xvfb (median of 10 runs)"
-startup() {
-  xvfb-run -a -s "-screen 0 1024x768x24" "$root/bench/startup.sh" 10 "$@"
-}
-echo "editor: $(startup '^Tivelle' "$build/tivelle") ms"
-echo "bare QScintilla window: $(startup '^bare QScintilla window$' "$build/bench/bare_qscintilla_window") ms"
+echo "== Start-up to the mapped window under Xvfb (median of 11 runs each)"
+xvfb-run -a -s "-screen 0 1024x768x24" \
+  "$root/bench/startup.sh" 11 "$build/tivelle" "$build/bench/bare_qscintilla_window"
