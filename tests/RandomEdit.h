@@ -18,11 +18,12 @@ namespace RandomEdit {
 using Next = std::function<quint32()>;
 
 // Characters of every GB18030 length and of every UTF-8 length: ASCII markup and CR LF,
-// GBK Chinese and symbols, characters written in four bytes, a lone surrogate.
+// GBK Chinese and symbols, characters written in four bytes, U+FFFF (which the editor steps
+// through byte by byte), a lone surrogate.
 inline QString randomText(const Next &next, int maxLength)
 {
-    static const std::array<const char16_t *, 12> pieces = {
-        u"<p>",    u"\r\n",   u"a",          u" ",      u"网页",   u"\u00B7",
+    static const std::array<const char16_t *, 13> pieces = {
+        u"\uFFFF", u"<p>",    u"\r\n",       u"a",      u" ",      u"网页",  u"\u00B7",
         u"\u20AC", u"\u00E9", u"\U0001F600", u"\uE5E5", u"\uFFFD", u"\u0410"};
     QString text;
     const int length = static_cast<int>(next() % (maxLength + 1));

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void cleanup();
     void runningCountFollowsEdits_data();
     void runningCountFollowsEdits();
+    void splitCharacter();
     void paneFollowsTyping();
 };
 
@@ -56,6 +57,20 @@ void TestByteCount::runningCountFollowsEdits()
         QCOMPARE(editor.gbkSize(), editor.countGbkSize());
         QCOMPARE(editor.gbkSize(), encodedSize(bufferText(editor)));
     }
+}
+
+void TestByteCount::splitCharacter()
+{
+    // The editor takes U+FFFF for three stray bytes: arrow keys stop inside it and a
+    // backspace there takes one byte, leaving bytes that decode as replacement characters.
+    SourceEditor editor;
+    editor.setText(QStringLiteral("a\uFFFF\u4E2Db"));
+    editor.SendScintilla(SourceEditor::SCI_GOTOPOS, 3);
+    editor.SendScintilla(SourceEditor::SCI_DELETEBACK);
+    QCOMPARE(editor.SendScintilla(SourceEditor::SCI_GETLENGTH), 7);
+    QCOMPARE(editor.gbkSize(), editor.countGbkSize());
+    QCOMPARE(editor.gbkSize(), encodedSize(bufferText(editor)));
+    QCOMPARE(editor.gbkSize(), 1 + 4 + 4 + 2 + 1);
 }
 
 void TestByteCount::paneFollowsTyping()
