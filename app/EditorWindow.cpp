@@ -96,7 +96,7 @@ void EditorWindow::createControls()
 
     m_editor = new SourceEditor(client);
     m_editor->setGeometry(160, 64, 536, 416);
-    connect(m_editor, &SourceEditor::textChanged, this, &EditorWindow::onTextChanged);
+    connect(m_editor, &SourceEditor::contentChanged, this, &EditorWindow::onTextChanged);
     connect(m_editor, &SourceEditor::SCN_UPDATEUI, this, &EditorWindow::onEditorUpdated);
     connect(m_editor, &SourceEditor::rightButtonReleased, this, &EditorWindow::onEditorRightButton);
 

@@ -6,6 +6,8 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace {
 // Styles that draw plain text rather than markup: the text colour goes to these only,
 // so tags, attributes and script keep their highlighting colours.
@@ -28,6 +30,7 @@ SourceEditor::SourceEditor(QWidget *parent) : QsciScintilla(parent), m_lexer(new
     setMarginWidth(0, QStringLiteral("00000"));
     setMarginLineNumbers(0, true);
     setContextMenuPolicy(Qt::NoContextMenu);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &SourceEditor::onModified);
 }
 
 void SourceEditor::InsertAtCaret(const QString &text)
@@ -65,12 +68,44 @@ int SourceEditor::caretLine() const
     return line + 1;
 }
 
-qsizetype SourceEditor::gbkSize() const
+qsizetype SourceEditor::countGbkSize() const
 {
     auto *self = const_cast<SourceEditor *>(this);
     const auto length = static_cast<qsizetype>(self->SendScintilla(SCI_GETLENGTH));
     const auto *buffer = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
     return gbkByteCount(buffer, length);
+}
+
+qsizetype SourceEditor::gbkSizeAround(long from, long to) const
+{
+    // A character is at most 4 bytes: stray bytes up to 3 either side of a change can join
+    // the changed bytes in one character, or be left over as replacement characters.
+    constexpr long kReach = 3;
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const long first = std::max(0L, from - kReach);
+    const long last = std::min(length, to + kReach);
+    const long windowStart = std::max(0L, first - kReach);
+    const long windowEnd = std::min(length, last + kReach);
+    const auto *window = reinterpret_cast<const char *>(
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(windowStart),
+                      windowEnd - windowStart));
+    return gbkByteCount(window, windowEnd - windowStart, first - windowStart, last - windowStart);
+}
+
+void SourceEditor::onModified(int position, int type, const char *, int length)
+{
+    // The characters near a change are measured before it and again after it; everything
+    // further away keeps its bytes.
+    if (type & SC_MOD_BEFOREINSERT)
+        m_gbkSize -= gbkSizeAround(position, position);
+    if (type & SC_MOD_BEFOREDELETE)
+        m_gbkSize -= gbkSizeAround(position, position + length);
+    if (type & SC_MOD_INSERTTEXT)
+        m_gbkSize += gbkSizeAround(position, position + length);
+    if (type & SC_MOD_DELETETEXT)
+        m_gbkSize += gbkSizeAround(position, position);
+    if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
+        Q_EMIT contentChanged();
 }
 
 QFont SourceEditor::editorFont() const

@@ -29,8 +29,11 @@ public:
     // Line of the caret, counted from 1.
     int caretLine() const;
 
-    // Bytes of the text as GB18030 writes them, read straight from the editor's buffer.
-    qsizetype gbkSize() const;
+    // Bytes of the text as GB18030 writes them. A running count kept exact by the editor's
+    // change notifications, so reading it costs nothing whatever the document's size.
+    qsizetype gbkSize() const { return m_gbkSize; }
+    // The same figure measured over the whole buffer.
+    qsizetype countGbkSize() const;
 
     // Font and colours go through the lexer, so highlighting survives a change.
     QsciLexerHTML *htmlLexer() const { return m_lexer; }
@@ -42,11 +45,18 @@ public:
 Q_SIGNALS:
     // The right mouse button was released over the text area.
     void rightButtonReleased(const QPoint &globalPos);
+    // Emitted for every insert and delete, as textChanged() is, but once gbkSize() includes
+    // the change.
+    void contentChanged();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void onModified(int position, int type, const char *text, int length);
+    qsizetype gbkSizeAround(long from, long to) const;
+
     QsciLexerHTML *m_lexer;
+    qsizetype m_gbkSize = 0;
 };

@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6
   libqscintilla2-qt6-dev
   libbenchmark-dev
+  clang libclang-rt-14-dev
+  dpkg-dev make patch
   xvfb xdotool x11-utils xauth openbox wmctrl
   fonts-wqy-microhei
   imagemagick python3 python3-pil fonts-dejavu-core
@@ -20,16 +22,20 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
+# The editor also runs on the stock QScintilla, only with keystrokes slower in big documents;
+# TIVELLE_STOCK_QSCINTILLA=1 skips building the patched one.
+if [ "${TIVELLE_STOCK_QSCINTILLA:-0}" != 1 ]; then
+  "$(dirname "${BASH_SOURCE[0]}")/build-qscintilla.sh" \
+    || echo "warning: building QScintilla failed; the stock library is used" >&2
 fi
-
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,152 @@
+// Typing in documents from 100 KB to 50 MB: what one keystroke costs, status bar refresh and
+// repaint included, and what the status bar refresh costs.
+#include "bench/GeneratedPage.h"
+
+#include "app/EditorWindow.h"
+#include "app/GbkByteCount.h"
+#include "app/SourceEditor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+enum class Where { Start, Middle, End };
+
+void typeKey(SourceEditor &editor)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&editor, &press);
+}
+
+// Types `count` keys, then takes them out again, so every benchmark of a size sees the same
+// document.
+void typeAndTakeBack(SourceEditor &editor, int count)
+{
+    const long position = editor.SendScintilla(SourceEditor::SCI_GETCURRENTPOS);
+    for (int i = 0; i < count; ++i)
+        typeKey(editor);
+    editor.SendScintilla(SourceEditor::SCI_DELETERANGE, position, static_cast<long>(count));
+    editor.SendScintilla(SourceEditor::SCI_EMPTYUNDOBUFFER);
+}
+
+// A load leaves the editor's buffer only a few bytes of room: the first keystrokes after it
+// pay one reallocation of the whole document (typingAfterLoad measures that). The shared
+// windows have had theirs, so the keystroke benchmarks measure steady typing.
+constexpr int kKeysToOutgrowLoadGap = 16;
+
+// One shown window per document size, loaded once and shared by every benchmark of that size;
+// closed before the application goes.
+std::map<qsizetype, std::unique_ptr<EditorWindow>> windows;
+
+EditorWindow &windowWith(qsizetype gbkBytes)
+{
+    auto &window = windows[gbkBytes];
+    if (!window) {
+        window = std::make_unique<EditorWindow>();
+        window->editor()->setText(generatedPage(gbkBytes));
+        typeAndTakeBack(*window->editor(), kKeysToOutgrowLoadGap);
+        window->show();
+        QApplication::processEvents();
+    }
+    return *window;
+}
+
+long caretPosition(SourceEditor &editor, Where where)
+{
+    const long length = editor.SendScintilla(SourceEditor::SCI_GETLENGTH);
+    switch (where) {
+    case Where::Start:
+        return 0;
+    case Where::End:
+        return length;
+    case Where::Middle:
+        break;
+    }
+    // The middle byte may fall inside a Chinese character.
+    return editor.SendScintilla(SourceEditor::SCI_POSITIONBEFORE,
+                                editor.SendScintilla(SourceEditor::SCI_POSITIONAFTER, length / 2));
+}
+
+void keystroke(benchmark::State &state, Where where)
+{
+    EditorWindow &window = windowWith(state.range(0));
+    SourceEditor &editor = *window.editor();
+    const long position = caretPosition(editor, where);
+    editor.SendScintilla(SourceEditor::SCI_GOTOPOS, position);
+    editor.viewport()->repaint();
+
+    long typed = 0;
+    for (auto _ : state) {
+        typeKey(editor);
+        editor.viewport()->repaint();
+        ++typed;
+    }
+
+    // Leave the document as it was for the next benchmark of this size.
+    editor.SendScintilla(SourceEditor::SCI_DELETERANGE, position, typed);
+    editor.SendScintilla(SourceEditor::SCI_EMPTYUNDOBUFFER);
+}
+
+// The first keystrokes at the start of a freshly loaded document, repaint left out.
+void typingAfterLoad(benchmark::State &state)
+{
+    const QString page = generatedPage(state.range(0));
+    SourceEditor editor;
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.setText(page);
+        state.ResumeTiming();
+        for (int i = 0; i < kKeysToOutgrowLoadGap; ++i)
+            typeKey(editor);
+    }
+}
+
+// What the change handler writes into the status bar, with the size measured either way.
+void statusRefresh(benchmark::State &state, qsizetype (SourceEditor::*size)() const)
+{
+    SourceEditor &editor = *windowWith(state.range(0)).editor();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(formatKilobytes((editor.*size)()));
+        benchmark::DoNotOptimize(QString::number(editor.lines()));
+        benchmark::DoNotOptimize(QString::number(editor.caretLine()));
+    }
+}
+
+void documentSizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgName("bytes")->Arg(100 << 10)->Arg(5 << 20)->Arg(50 << 20);
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(statusRefresh, fullCount, &SourceEditor::countGbkSize)
+    ->Apply(documentSizes)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(statusRefresh, runningCount, &SourceEditor::gbkSize)
+    ->Apply(documentSizes)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(keystroke, start, Where::Start)->Apply(documentSizes);
+BENCHMARK_CAPTURE(keystroke, middle, Where::Middle)->Apply(documentSizes);
+BENCHMARK_CAPTURE(keystroke, end, Where::End)->Apply(documentSizes);
+BENCHMARK(typingAfterLoad)->Apply(documentSizes)->Iterations(3);
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    windows.clear();
+    return 0;
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds QScintilla for Qt 6 from Debian's own source package, the installed version, with
+# scripts/qscintilla-accessibility.patch applied: its accessibility notifications run only
+# while an accessibility client is active, so a keystroke no longer counts every character
+# from the document start. The library goes to ~/.cache/tivelle/qscintilla/lib (never into
+# the repository); CMake links it when present. A second run with the same version and patch
+# returns at once.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+prefix="${HOME}/.cache/tivelle/qscintilla"
+patch_file="$root/scripts/qscintilla-accessibility.patch"
+
+version="$(dpkg-query -W -f='${Version}' libqscintilla2-qt6-dev)"
+stamp="$version $(sha256sum "$patch_file" | cut -d' ' -f1)"
+if [ -f "$prefix/stamp" ] && [ "$(cat "$prefix/stamp")" = "$stamp" ] \
+    && [ -e "$prefix/lib/libqscintilla2_qt6.so" ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+
+# apt-get source needs deb-src entries; derive them from the binary ones when there are none.
+has_deb_src() {
+  grep -Eqs '^(deb-src |Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+    /etc/apt/sources.list.d/*.sources
+}
+if ! has_deb_src; then
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+      | $SUDO tee /etc/apt/sources.list.d/tivelle-deb-src.sources >/dev/null
+  elif [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list \
+      | $SUDO tee /etc/apt/sources.list.d/tivelle-deb-src.list >/dev/null
+  fi
+  $SUDO apt-get update -qq
+fi
+
+work="$prefix.work"
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+echo "Building QScintilla $version with the accessibility patch (once, into $prefix)"
+apt-get source -qq --download-only "qscintilla2=$version"
+dpkg-source -x --no-check ./*.dsc source >/dev/null
+patch -s -d source -p1 <"$patch_file"
+mkdir build
+cd build
+qmake6 ../source/src/qscintilla.pro CONFIG+=release >/dev/null
+make -s -j2 >/dev/null
+
+rm -rf "$prefix/lib"
+mkdir -p "$prefix/lib"
+cp -P libqscintilla2_qt6.so* "$prefix/lib/"
+echo "$stamp" >"$prefix/stamp"
+rm -rf "$work"
