@@ -107,7 +107,7 @@ void TestByteCount::paneFollowsTyping()
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Delete);
     QCOMPARE(window.statusPanes()->paneText(7), QStringLiteral("0k"));
-    window.close();
+    window.hide();
 }
 
 QTEST_MAIN(TestByteCount)
