@@ -2,21 +2,22 @@
 
 #include "app/GbkByteCount.h"
 
-#include <Qsci/qscilexerhtml.h>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <Qsci/qscilexerhtml.h>
 
 namespace {
 // Styles that draw plain text rather than markup: the text colour goes to these only,
 // so tags, attributes and script keep their highlighting colours.
-constexpr int kDefaultTextStyles[] = {QsciLexerHTML::Default, QsciLexerHTML::HTMLComment,
-                                      QsciLexerHTML::JavaScriptDefault,
-                                      QsciLexerHTML::ASPJavaScriptDefault,
-                                      QsciLexerHTML::VBScriptDefault, QsciLexerHTML::ASPVBScriptDefault};
+constexpr int kDefaultTextStyles[] = {
+    QsciLexerHTML::Default,           QsciLexerHTML::HTMLComment,
+    QsciLexerHTML::JavaScriptDefault, QsciLexerHTML::ASPJavaScriptDefault,
+    QsciLexerHTML::VBScriptDefault,   QsciLexerHTML::ASPVBScriptDefault};
 constexpr int kStyleCount = 128;
 } // namespace
 
-SourceEditor::SourceEditor(QWidget *parent) : QsciScintilla(parent), m_lexer(new QsciLexerHTML(this))
+SourceEditor::SourceEditor(QWidget *parent)
+    : QsciScintilla(parent), m_lexer(new QsciLexerHTML(this))
 {
     setObjectName(QStringLiteral("超级编辑框1"));
     setUtf8(true);
@@ -69,8 +70,35 @@ qsizetype SourceEditor::gbkSize() const
 {
     auto *self = const_cast<SourceEditor *>(this);
     const auto length = static_cast<qsizetype>(self->SendScintilla(SCI_GETLENGTH));
-    const auto *buffer = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
+    const auto *buffer =
+        reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
     return gbkByteCount(buffer, length);
+}
+
+void SourceEditor::adoptDocument(void *document, bool highlighted)
+{
+    const bool wasHighlighted = isHighlighted();
+    // The document takes its own reference; the loader's one goes. Line ends and undo
+    // collection belong to the document, so they are set again.
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    if (document)
+        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    setEolMode(EolWindows);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    setLexer(highlighted ? m_lexer : nullptr);
+    if (!highlighted)
+        applyPlainStyle();
+    setModified(false);
+    Q_EMIT textChanged();
+    if (highlighted != wasHighlighted)
+        Q_EMIT highlightingChanged(highlighted);
+}
+
+void SourceEditor::applyPlainStyle()
+{
+    setFont(m_lexer->font(QsciLexerHTML::Default));
+    setColor(m_lexer->color(QsciLexerHTML::Default));
+    setPaper(m_lexer->paper(QsciLexerHTML::Default));
 }
 
 QFont SourceEditor::editorFont() const
@@ -89,6 +117,8 @@ void SourceEditor::setEditorFont(const QFont &font, const QColor &textColor)
     for (int style : kDefaultTextStyles)
         m_lexer->setColor(textColor, style);
     setMarginsFont(font);
+    if (!isHighlighted())
+        applyPlainStyle();
 }
 
 void SourceEditor::setEditorBackground(const QColor &color)

@@ -32,6 +32,12 @@ public:
     // Bytes of the text as GB18030 writes them, read straight from the editor's buffer.
     qsizetype gbkSize() const;
 
+    // Replaces the whole text with a document filled elsewhere (see loadDocument), or with a
+    // new empty one when document is null. The new text is no undoable edit and counts as
+    // unmodified. Without highlighting the text shows in the editor font and colours.
+    void adoptDocument(void *document, bool highlighted);
+    bool isHighlighted() const { return lexer() != nullptr; }
+
     // Font and colours go through the lexer, so highlighting survives a change.
     QsciLexerHTML *htmlLexer() const { return m_lexer; }
     QFont editorFont() const;
@@ -42,11 +48,16 @@ public:
 Q_SIGNALS:
     // The right mouse button was released over the text area.
     void rightButtonReleased(const QPoint &globalPos);
+    void highlightingChanged(bool highlighted);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // The lexer's default font and colours for the editor's own style, drawn while the lexer
+    // is off.
+    void applyPlainStyle();
+
     QsciLexerHTML *m_lexer;
 };
