@@ -2,22 +2,21 @@
 
 #include "app/GbkByteCount.h"
 
+#include <Qsci/qscilexerhtml.h>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
-#include <Qsci/qscilexerhtml.h>
 
 namespace {
 // Styles that draw plain text rather than markup: the text colour goes to these only,
 // so tags, attributes and script keep their highlighting colours.
-constexpr int kDefaultTextStyles[] = {
-    QsciLexerHTML::Default,           QsciLexerHTML::HTMLComment,
-    QsciLexerHTML::JavaScriptDefault, QsciLexerHTML::ASPJavaScriptDefault,
-    QsciLexerHTML::VBScriptDefault,   QsciLexerHTML::ASPVBScriptDefault};
+constexpr int kDefaultTextStyles[] = {QsciLexerHTML::Default, QsciLexerHTML::HTMLComment,
+                                      QsciLexerHTML::JavaScriptDefault,
+                                      QsciLexerHTML::ASPJavaScriptDefault,
+                                      QsciLexerHTML::VBScriptDefault, QsciLexerHTML::ASPVBScriptDefault};
 constexpr int kStyleCount = 128;
 } // namespace
 
-SourceEditor::SourceEditor(QWidget *parent)
-    : QsciScintilla(parent), m_lexer(new QsciLexerHTML(this))
+SourceEditor::SourceEditor(QWidget *parent) : QsciScintilla(parent), m_lexer(new QsciLexerHTML(this))
 {
     setObjectName(QStringLiteral("超级编辑框1"));
     setUtf8(true);
@@ -70,8 +69,7 @@ qsizetype SourceEditor::gbkSize() const
 {
     auto *self = const_cast<SourceEditor *>(this);
     const auto length = static_cast<qsizetype>(self->SendScintilla(SCI_GETLENGTH));
-    const auto *buffer =
-        reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
+    const auto *buffer = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
     return gbkByteCount(buffer, length);
 }
 
@@ -85,13 +83,21 @@ void SourceEditor::adoptDocument(void *document, bool highlighted)
         SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
     setEolMode(EolWindows);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    m_adopting = true;
     setLexer(highlighted ? m_lexer : nullptr);
+    m_adopting = false;
     if (!highlighted)
         applyPlainStyle();
     setModified(false);
     Q_EMIT textChanged();
     if (highlighted != wasHighlighted)
         Q_EMIT highlightingChanged(highlighted);
+}
+
+void SourceEditor::recolor(int start, int end)
+{
+    if (!m_adopting)
+        QsciScintilla::recolor(start, end);
 }
 
 void SourceEditor::applyPlainStyle()

@@ -38,6 +38,10 @@ public:
     void adoptDocument(void *document, bool highlighted);
     bool isHighlighted() const { return lexer() != nullptr; }
 
+    // Styles the range now, except while a new document is taken over: that one is styled as
+    // it comes into view, as typed text is, rather than all at once.
+    void recolor(int start = 0, int end = -1) override;
+
     // Font and colours go through the lexer, so highlighting survives a change.
     QsciLexerHTML *htmlLexer() const { return m_lexer; }
     QFont editorFont() const;
@@ -60,4 +64,5 @@ private:
     void applyPlainStyle();
 
     QsciLexerHTML *m_lexer;
+    bool m_adopting = false;
 };

@@ -54,7 +54,11 @@ void DocumentController::open()
     m_fileDialog.kind = FileDialog::Kind::Open;
     if (!m_fileDialog.show(m_window))
         return;
-    const QString &path = m_fileDialog.fileName;
+    openFile(m_fileDialog.fileName);
+}
+
+void DocumentController::openFile(const QString &path)
+{
     const LoadedDocument loaded = loadDocument(path, m_window);
     if (!loaded.error.isEmpty()) {
         reportFailure(m_window, kOpenFailedTitle, kOpenFailedText, path, loaded.error);
@@ -102,8 +106,11 @@ bool DocumentController::saveToChosenFile()
     const bool chosen = m_fileDialog.show(m_window);
     // The next save dialog proposes no name.
     const QString path = std::exchange(m_fileDialog.fileName, QString());
-    if (!chosen)
-        return false;
+    return chosen && saveFile(path);
+}
+
+bool DocumentController::saveFile(const QString &path)
+{
     const QString failure = writeDocumentFile(path, m_editor.text());
     if (failure.isEmpty())
         return true;

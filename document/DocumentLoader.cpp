@@ -2,9 +2,8 @@
 
 #include "document/DocumentFile.h"
 
-#include <QApplication>
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QProgressDialog>
 #include <QTimer>
 #include <Qsci/qsciscintillabase.h>
@@ -45,10 +44,25 @@ struct LoadState
     std::atomic<qint64> decoded{0}; // about how many of the file's bytes are decoded
     std::atomic<bool> cancelled{false};
     std::atomic<bool> finished{false};
-    QString error; // written by the worker before finished is set
+    // Written by the worker before finished is set.
+    ILoader *loader = nullptr;
+    bool highlighted = true;
+    QString error;
 };
 
-void fill(ILoader &loader, const QString &path, LoadState &state)
+// No GB18030 code is longer in UTF-8 than one and a half times its bytes, and ASCII keeps its
+// length: room for this much lets the document take its text without growing again.
+qsizetype utf8SizeBound(QByteArrayView bytes)
+{
+    const auto ascii = std::count_if(bytes.begin(), bytes.end(),
+                                     [](char byte) { return static_cast<uchar>(byte) < 0x80; });
+    return ascii + (bytes.size() - ascii) * 3 / 2;
+}
+
+// Reads the file, then fills a new document made by the factory, a spare control that only
+// this thread uses. A loader made by the editor itself would reset the editor's line
+// bookkeeping for the document it shows.
+void fill(QsciScintillaBase &factory, const QString &path, LoadState &state)
 {
     const DocumentBytes file = readDocumentBytes(path);
     if (!file.ok()) {
@@ -56,9 +70,17 @@ void fill(ILoader &loader, const QString &path, LoadState &state)
         return;
     }
     state.total = file.bytes.size();
+    // Without highlighting the document keeps no style bytes.
+    state.highlighted = file.bytes.size() <= kHighlightingSizeLimit;
+    const long options = state.highlighted ? QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT
+                                           : QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE;
+    state.loader = reinterpret_cast<ILoader *>(
+        factory.SendScintilla(QsciScintillaBase::SCI_CREATELOADER,
+                              static_cast<unsigned long>(utf8SizeBound(file.bytes)), options));
+
     bool outOfMemory = false;
     const QString error = decodeDocument(file.bytes, [&](QByteArrayView utf8) {
-        if (loader.AddData(utf8.data(), utf8.size()) != QsciScintillaBase::SC_STATUS_OK) {
+        if (state.loader->AddData(utf8.data(), utf8.size()) != QsciScintillaBase::SC_STATUS_OK) {
             outOfMemory = true;
             return false;
         }
@@ -102,27 +124,22 @@ void waitShowingProgress(LoadState &state, QWidget *parent)
 
 LoadedDocument loadDocument(const QString &path, QWidget *parent)
 {
-    const bool highlighted = QFileInfo(path).size() <= kHighlightingSizeLimit;
-    // A loader made by the editor itself would reset the editor's line bookkeeping for the
-    // document it shows; a spare control makes it instead. Without highlighting the document
-    // keeps no style bytes.
     QsciScintillaBase factory;
-    const long options = highlighted ? QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT
-                                     : QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE;
-    auto *loader = reinterpret_cast<ILoader *>(
-        factory.SendScintilla(QsciScintillaBase::SCI_CREATELOADER, 0UL, options));
-
     LoadState state;
+    QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
     std::thread worker([&] {
-        fill(*loader, path, state);
+        fill(factory, path, state);
         state.finished = true;
+        // The wait need not sit out its poll interval.
+        events->wakeUp();
     });
     waitShowingProgress(state, parent);
     worker.join();
 
     if (!state.error.isEmpty() || state.cancelled) {
-        loader->Release();
-        return {nullptr, highlighted, state.error};
+        if (state.loader)
+            state.loader->Release();
+        return {nullptr, state.highlighted, state.error};
     }
-    return {loader->ConvertToDocument(), highlighted, {}};
+    return {state.loader->ConvertToDocument(), state.highlighted, {}};
 }
