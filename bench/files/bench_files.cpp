@@ -63,7 +63,9 @@ void save(benchmark::State &state)
 void documentSizes(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->ArgName("bytes")->Arg(100 << 10)->Arg(5 << 20)->Arg(50 << 20);
-    benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+    // Open works on two threads: the CPU column counts both, and stays near what the wall
+    // clock shows on a machine nobody else is using.
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 }
 
 } // namespace
