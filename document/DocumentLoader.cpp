@@ -50,13 +50,28 @@ struct LoadState
     QString error;
 };
 
-// No GB18030 code is longer in UTF-8 than one and a half times its bytes, and ASCII keeps its
-// length: room for this much lets the document take its text without growing again.
+// Room for the text in UTF-8, so the document takes it without growing again: an ASCII byte
+// stays one byte, a two-byte code becomes at most three, a four-byte code (a digit second)
+// at most four.
 qsizetype utf8SizeBound(QByteArrayView bytes)
 {
-    const auto ascii = std::count_if(bytes.begin(), bytes.end(),
-                                     [](char byte) { return static_cast<uchar>(byte) < 0x80; });
-    return ascii + (bytes.size() - ascii) * 3 / 2;
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto isDigit = [&](qsizetype at) {
+            return at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9';
+        };
+        if (static_cast<uchar>(bytes[i]) < 0x80) {
+            size += 1;
+            i += 1;
+        } else if (isDigit(i + 1)) {
+            size += 4;
+            i += 4;
+        } else {
+            size += 3;
+            i += 2;
+        }
+    }
+    return size;
 }
 
 // Reads the file, then fills a new document made by the factory, a spare control that only
