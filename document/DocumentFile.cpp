@@ -43,7 +43,6 @@ qsizetype pieceEnd(QByteArrayView bytes, qsizetype start, qsizetype pieceSize)
 DocumentBytes readDocumentBytes(const QString &path)
 {
     const QFileInfo info(path);
-    // Opening a pipe waits for a writer, and a device such as /dev/zero never ends.
     if (info.exists() && !info.isFile() && !info.isDir())
         return {{}, QString::fromUtf8(kNotRegularFile)};
     if (info.size() > kMaxDocumentFileSize)

@@ -25,8 +25,9 @@ struct DocumentBytes
     bool ok() const { return error.isEmpty(); }
 };
 
-// Reads a whole regular file of at most kMaxDocumentFileSize bytes. Devices, pipes and
-// folders are refused without being opened: reading them may never end or never stop.
+// Reads a whole regular file of at most kMaxDocumentFileSize bytes. Devices and pipes are
+// refused without being opened: opening a pipe waits for a writer, and a device such as
+// /dev/zero never ends.
 DocumentBytes readDocumentBytes(const QString &path);
 
 // Receives the UTF-8 of the decoded text, one piece at a time; returning false stops the
