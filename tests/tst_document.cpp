@@ -374,6 +374,10 @@ void TestDocument::decode_data()
     QTest::newRow("lone 0x80") << QByteArray("\x80") << false << QString();
     QTest::newRow("0xFF") << QByteArray("ok\xFF") << false << QString();
     QTest::newRow("ends after a lead byte") << QByteArray("abc\xD6") << false << QString();
+    QTest::newRow("Chinese between line breaks and digits")
+        << QByteArray("1\xD6\xD0\r\n\x94\x39\xFC\x36"
+                      "2\xCE\xC4 3")
+        << true << QStringLiteral("1中\r\n\U0001F6002文 3");
     QTest::newRow("ends inside a four-byte code")
         << QByteArray("abc\x81\x30\x81") << false << QString();
 }
@@ -389,6 +393,21 @@ void TestDocument::decode()
         QCOMPARE(document.text, text);
     else
         QVERIFY(document.text.isEmpty());
+
+    // Big files decode in pieces: every piece size gives the same verdict and the same text.
+    for (qsizetype pieceSize = 1; pieceSize <= 4; ++pieceSize) {
+        QByteArray utf8;
+        const QString error = decodeDocument(
+            bytes,
+            [&utf8](QByteArrayView piece) {
+                utf8 += piece;
+                return true;
+            },
+            pieceSize);
+        QCOMPARE(error.isEmpty(), valid);
+        if (valid)
+            QCOMPARE(QString::fromUtf8(utf8), text);
+    }
 }
 
 void TestDocument::readFailures_data()
