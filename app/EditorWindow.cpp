@@ -27,6 +27,7 @@
 
 namespace {
 
+constexpr const char *kNoHighlightingRemark = "文件较大，已关闭语法着色";
 constexpr const char *kDocumentFilter = "web文件|*.html|asp文件|*.asp|css文件|*.css|所有文件|*.*";
 
 // Layout constants: window width less 8, window height less the toolbar strip and 65,
@@ -99,6 +100,9 @@ void EditorWindow::createControls()
     connect(m_editor, &SourceEditor::contentChanged, this, &EditorWindow::onTextChanged);
     connect(m_editor, &SourceEditor::SCN_UPDATEUI, this, &EditorWindow::onEditorUpdated);
     connect(m_editor, &SourceEditor::rightButtonReleased, this, &EditorWindow::onEditorRightButton);
+    connect(m_editor, &SourceEditor::highlightingChanged, this, [this](bool highlighted) {
+        m_statusBar->setRemark(highlighted ? QString() : QString::fromUtf8(kNoHighlightingRemark));
+    });
 
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);

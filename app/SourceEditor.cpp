@@ -108,6 +108,42 @@ void SourceEditor::onModified(int position, int type, const char *, int length)
         Q_EMIT contentChanged();
 }
 
+void SourceEditor::adoptDocument(void *document, bool highlighted)
+{
+    const bool wasHighlighted = isHighlighted();
+    // The document takes its own reference; the loader's one goes. Line ends and undo
+    // collection belong to the document, so they are set again.
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    if (document)
+        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    setEolMode(EolWindows);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    m_adopting = true;
+    setLexer(highlighted ? m_lexer : nullptr);
+    m_adopting = false;
+    if (!highlighted)
+        applyPlainStyle();
+    setModified(false);
+    // The swap sends no change notifications: the count starts afresh from the new text.
+    m_gbkSize = countGbkSize();
+    Q_EMIT contentChanged();
+    if (highlighted != wasHighlighted)
+        Q_EMIT highlightingChanged(highlighted);
+}
+
+void SourceEditor::recolor(int start, int end)
+{
+    if (!m_adopting)
+        QsciScintilla::recolor(start, end);
+}
+
+void SourceEditor::applyPlainStyle()
+{
+    setFont(m_lexer->font(QsciLexerHTML::Default));
+    setColor(m_lexer->color(QsciLexerHTML::Default));
+    setPaper(m_lexer->paper(QsciLexerHTML::Default));
+}
+
 QFont SourceEditor::editorFont() const
 {
     return m_lexer->font(QsciLexerHTML::Default);
@@ -124,6 +160,8 @@ void SourceEditor::setEditorFont(const QFont &font, const QColor &textColor)
     for (int style : kDefaultTextStyles)
         m_lexer->setColor(textColor, style);
     setMarginsFont(font);
+    if (!isHighlighted())
+        applyPlainStyle();
 }
 
 void SourceEditor::setEditorBackground(const QColor &color)

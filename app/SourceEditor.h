@@ -35,6 +35,16 @@ public:
     // The same figure measured over the whole buffer.
     qsizetype countGbkSize() const;
 
+    // Replaces the whole text with a document filled elsewhere (see loadDocument), or with a
+    // new empty one when document is null. The new text is no undoable edit and counts as
+    // unmodified. Without highlighting the text shows in the editor font and colours.
+    void adoptDocument(void *document, bool highlighted);
+    bool isHighlighted() const { return lexer() != nullptr; }
+
+    // Styles the range now, except while a new document is taken over: that one is styled as
+    // it comes into view, as typed text is, rather than all at once.
+    void recolor(int start = 0, int end = -1) override;
+
     // Font and colours go through the lexer, so highlighting survives a change.
     QsciLexerHTML *htmlLexer() const { return m_lexer; }
     QFont editorFont() const;
@@ -48,6 +58,7 @@ Q_SIGNALS:
     // Emitted for every insert and delete, as textChanged() is, but once gbkSize() includes
     // the change.
     void contentChanged();
+    void highlightingChanged(bool highlighted);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -56,7 +67,11 @@ protected:
 private:
     void onModified(int position, int type, const char *text, int length);
     qsizetype gbkSizeAround(long from, long to) const;
+    // The lexer's default font and colours for the editor's own style, drawn while the lexer
+    // is off.
+    void applyPlainStyle();
 
     QsciLexerHTML *m_lexer;
     qsizetype m_gbkSize = 0;
+    bool m_adopting = false;
 };

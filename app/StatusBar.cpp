@@ -27,6 +27,11 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
         addWidget(label);
         m_panes[i] = label;
     }
+    // A label of its own: a temporary message would hide the panes, and pane 8 stays empty.
+    m_remark = new QLabel(this);
+    m_remark->setObjectName(QStringLiteral("remark"));
+    m_remark->hide();
+    addWidget(m_remark);
 }
 
 void StatusBar::setPaneText(int pane, const QString &text)
@@ -37,4 +42,15 @@ void StatusBar::setPaneText(int pane, const QString &text)
 QString StatusBar::paneText(int pane) const
 {
     return m_panes.at(pane)->text();
+}
+
+void StatusBar::setRemark(const QString &text)
+{
+    m_remark->setText(text);
+    m_remark->setVisible(!text.isEmpty());
+}
+
+QString StatusBar::remark() const
+{
+    return m_remark->text();
 }

@@ -19,6 +19,11 @@ public:
     void setPaneText(int pane, const QString &text);
     QString paneText(int pane) const;
 
+    // A remark after the nine panes, such as highlighting being off; empty hides it.
+    void setRemark(const QString &text);
+    QString remark() const;
+
 private:
     std::array<QLabel *, kPaneCount> m_panes{};
+    QLabel *m_remark = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "app/PageSkeleton.h"
 #include "app/SourceEditor.h"
 #include "document/DocumentFile.h"
+#include "document/DocumentLoader.h"
 #include "document/DocumentTemplates.h"
 #include "document/FileDialog.h"
 
@@ -53,13 +54,18 @@ void DocumentController::open()
     m_fileDialog.kind = FileDialog::Kind::Open;
     if (!m_fileDialog.show(m_window))
         return;
-    const QString &path = m_fileDialog.fileName;
-    const DocumentText document = readDocumentFile(path);
-    if (!document.ok()) {
-        reportFailure(m_window, kOpenFailedTitle, kOpenFailedText, path, document.error);
+    openFile(m_fileDialog.fileName);
+}
+
+void DocumentController::openFile(const QString &path)
+{
+    const LoadedDocument loaded = loadDocument(path, m_window);
+    if (!loaded.error.isEmpty()) {
+        reportFailure(m_window, kOpenFailedTitle, kOpenFailedText, path, loaded.error);
         return;
     }
-    m_editor.setText(document.text);
+    if (loaded.document)
+        m_editor.adoptDocument(loaded.document, loaded.highlighted);
 }
 
 void DocumentController::save()
@@ -86,7 +92,11 @@ void DocumentController::startFromTemplate(std::span<const char *const> pieces)
 {
     if (askToSaveChanges() == AfterPrompt::Stop)
         return;
-    m_editor.clear();
+    // A document shown without highlighting keeps no style bytes: a new one takes its place.
+    if (m_editor.isHighlighted())
+        m_editor.clear();
+    else
+        m_editor.adoptDocument(nullptr, true);
     m_editor.insertPieces(pieces);
 }
 
@@ -96,8 +106,11 @@ bool DocumentController::saveToChosenFile()
     const bool chosen = m_fileDialog.show(m_window);
     // The next save dialog proposes no name.
     const QString path = std::exchange(m_fileDialog.fileName, QString());
-    if (!chosen)
-        return false;
+    return chosen && saveFile(path);
+}
+
+bool DocumentController::saveFile(const QString &path)
+{
     const QString failure = writeDocumentFile(path, m_editor.text());
     if (failure.isEmpty())
         return true;

@@ -2,6 +2,7 @@
 
 #include "document/SaveChangesPrompt.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <span>
@@ -23,6 +24,11 @@ public:
     void open();
     void save();
     void saveAs();
+
+    // What Open and Save do once a file is chosen: Open replaces the text with the file's,
+    // Save writes the text; either reports why it cannot and then changes nothing.
+    void openFile(const QString &path);
+    bool saveFile(const QString &path);
 
     // The closing handler: true when the window may close.
     bool mayClose();

@@ -16,6 +16,10 @@ echo "QScintilla: $(ldd "$build/tivelle" | sed -n 's/.*=> \([^ ]*qscintilla[^ ]*
 
 echo "== Benchmarks (offscreen)"
 "$build/bench/tivelle_bench" "$@"
+"$build/bench/files/bench_files" "$@"
+
+echo "== Peak memory while opening 50 MB through the Open code"
+QT_QPA_PLATFORM=offscreen "$build/bench/files/open_peak_memory"
 
 echo "== Start-up to the mapped window under Xvfb (median of 11 runs each)"
 xvfb-run -a -s "-screen 0 1024x768x24" \

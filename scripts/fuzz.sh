@@ -7,10 +7,13 @@ seconds="${1:-60}"
 build="$root/build-fuzz"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIVELLE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target fuzz_bytecount
+cmake --build "$build" --target fuzz_bytecount fuzz_decoder
 
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
-corpus="$build/corpus/bytecount"
-mkdir -p "$corpus"
 cd "$build"
-"$build/fuzz/fuzz_bytecount" -max_total_time="$seconds" -print_final_stats=1 "$corpus"
+for fuzzer in fuzz/fuzz_bytecount fuzz/decoder/fuzz_decoder; do
+  name="$(basename "$fuzzer")"
+  corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  "$build/$fuzzer" -max_total_time="$seconds" -print_final_stats=1 "$corpus"
+done

@@ -1,10 +1,13 @@
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
+#include "app/GbkByteCount.h"
 #include "app/PageSkeleton.h"
 #include "app/SourceEditor.h"
+#include "app/StatusBar.h"
 #include "document/DocumentController.h"
 #include "document/DocumentFile.h"
+#include "document/DocumentLoader.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,11 +19,15 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QWindow>
+#include <Qsci/qscilexerhtml.h>
 #include <QtTest>
 
 #include <cerrno>
 #include <csignal>
+#include <optional>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace TestSupport;
@@ -213,6 +220,110 @@ Selection selectionOf(SourceEditor *editor)
 
 const QString kDraft = QStringLiteral("<p>草稿</p>\r\nsecond line");
 
+constexpr uid_t kNobody = 65534;
+constexpr QFileDevice::Permissions kEveryoneAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::WriteOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kEveryoneRead = QFileDevice::ReadOwner | QFileDevice::ReadOther;
+
+// While it lives the program runs as the user "nobody", so permission bits count as they do
+// for the people who use the editor: root reads and writes whatever it likes. Root stays the
+// saved user and takes over again at the end. Changes nothing for an ordinary user.
+class AsOrdinaryUser
+{
+public:
+    AsOrdinaryUser()
+    {
+        if (geteuid() != 0 || setresgid(kNobody, kNobody, 0) != 0)
+            return;
+        m_switched = setresuid(kNobody, kNobody, 0) == 0;
+        if (!m_switched)
+            setresgid(0, 0, 0);
+    }
+    ~AsOrdinaryUser()
+    {
+        if (m_switched) {
+            setresuid(0, 0, 0);
+            setresgid(0, 0, 0);
+        }
+    }
+    AsOrdinaryUser(const AsOrdinaryUser &) = delete;
+    AsOrdinaryUser &operator=(const AsOrdinaryUser &) = delete;
+
+    bool permissionsCount() const { return m_switched || geteuid() != 0; }
+
+private:
+    bool m_switched = false;
+};
+
+// Where a file named in a test table lives: in the test's folder unless the name is a path.
+QString pathIn(const QTemporaryDir &dir, const QString &name)
+{
+    return QDir::isAbsolutePath(name) ? name : dir.filePath(name);
+}
+
+// A file that cannot be opened, made in dir by its name: a folder, a pipe, a file only its
+// owner (root) may write and nobody may read, one just over the size limit (sparse, so it
+// takes no room); any other name gets the bytes, if any. The folder is open to everyone.
+void makeUnopenable(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QVERIFY(QFile::setPermissions(dir.path(), kEveryoneAll));
+    const QString path = pathIn(dir, name);
+    if (name == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    } else if (name == QLatin1String("pipe")) {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else if (name == QLatin1String("secret.html")) {
+        writeBytes(path, "<p>");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    } else if (name == QLatin1String("huge.html")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(kMaxDocumentFileSize + 1));
+    } else if (!bytes.isEmpty()) {
+        writeBytes(path, bytes);
+    }
+}
+
+// A 64 KB file system mounted on a folder while it lives, to fill up.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &folder) : m_folder(QFile::encodeName(folder))
+    {
+        m_mounted = mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=64k,mode=0777") == 0;
+        if (!m_mounted)
+            m_error = qt_error_string(errno);
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            umount2(m_folder.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString error() const { return m_error; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+    QString m_error;
+};
+
+// A GBK page of at least the given size: markup and Chinese, CR LF line ends.
+QByteArray gbkPage(qsizetype size)
+{
+    const QByteArray row =
+        encodeDocument(QStringLiteral("<tr><td>网页编辑器</td><td>产品说明</td></tr>\r\n"));
+    QByteArray page;
+    page.reserve(size + row.size());
+    while (page.size() < size)
+        page += row;
+    return page;
+}
+
 } // namespace
 
 class TestDocument : public QObject
@@ -237,6 +348,8 @@ private Q_SLOTS:
     void failedSave();
     void unreadableOpen_data();
     void unreadableOpen();
+    void emptyFileOpens();
+    void bigFileWithoutHighlighting();
 };
 
 void TestDocument::cleanup()
@@ -261,6 +374,10 @@ void TestDocument::decode_data()
     QTest::newRow("lone 0x80") << QByteArray("\x80") << false << QString();
     QTest::newRow("0xFF") << QByteArray("ok\xFF") << false << QString();
     QTest::newRow("ends after a lead byte") << QByteArray("abc\xD6") << false << QString();
+    QTest::newRow("Chinese between line breaks and digits")
+        << QByteArray("1\xD6\xD0\r\n\x94\x39\xFC\x36"
+                      "2\xCE\xC4 3")
+        << true << QStringLiteral("1中\r\n\U0001F6002文 3");
     QTest::newRow("ends inside a four-byte code")
         << QByteArray("abc\x81\x30\x81") << false << QString();
 }
@@ -276,6 +393,21 @@ void TestDocument::decode()
         QCOMPARE(document.text, text);
     else
         QVERIFY(document.text.isEmpty());
+
+    // Big files decode in pieces: every piece size gives the same verdict and the same text.
+    for (qsizetype pieceSize = 1; pieceSize <= 4; ++pieceSize) {
+        QByteArray utf8;
+        const QString error = decodeDocument(
+            bytes,
+            [&utf8](QByteArrayView piece) {
+                utf8 += piece;
+                return true;
+            },
+            pieceSize);
+        QCOMPARE(error.isEmpty(), valid);
+        if (valid)
+            QCOMPARE(QString::fromUtf8(utf8), text);
+    }
 }
 
 void TestDocument::readFailures_data()
@@ -285,6 +417,10 @@ void TestDocument::readFailures_data()
     QTest::newRow("missing file") << "missing.html" << qt_error_string(ENOENT);
     QTest::newRow("a folder") << "folder" << QStringLiteral("directory");
     QTest::newRow("no permission") << "secret.html" << qt_error_string(EACCES);
+    // Opening a pipe waits for a writer for ever; a device may never end.
+    QTest::newRow("a pipe") << "pipe" << QStringLiteral("不是普通文件");
+    QTest::newRow("a device") << "/dev/zero" << QStringLiteral("不是普通文件");
+    QTest::newRow("over the size limit") << "huge.html" << QStringLiteral("1024 MB");
 }
 
 void TestDocument::readFailures()
@@ -292,15 +428,13 @@ void TestDocument::readFailures()
     QFETCH(QString, name);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-    const QString secret = dir.filePath(QStringLiteral("secret.html"));
-    writeBytes(secret, "<p>");
-    QVERIFY(QFile::setPermissions(secret, QFileDevice::WriteOwner));
-    if (name == QLatin1String("secret.html") && geteuid() == 0)
-        QSKIP("root reads files without read permission; run as an ordinary user to see this");
+    makeUnopenable(dir, name, {});
 
-    const DocumentText document = readDocumentFile(dir.filePath(name));
+    const AsOrdinaryUser user;
+    QVERIFY(user.permissionsCount());
+    const DocumentBytes document = readDocumentBytes(pathIn(dir, name));
     QVERIFY(!document.ok());
+    QVERIFY(document.bytes.isEmpty());
     QVERIFY2(document.error.contains(reason), qPrintable(document.error));
 }
 
@@ -551,39 +685,60 @@ void TestDocument::failedSave_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("oldBytes"); // empty: no file there before
-    QTest::addColumn<int>("reason");          // the errno whose text the message shows
+    QTest::addColumn<QString>("reason");      // what the message gives as the cause
     QTest::addColumn<int>("textSize");
     QTest::newRow("path under a regular file")
-        << "file.txt/page.html" << QByteArray() << ENOTDIR << 100;
-    QTest::newRow("missing folder") << "missing/page.html" << QByteArray() << ENOENT << 100;
-    QTest::newRow("read-only folder") << "readonly/page.html" << QByteArray("old") << EACCES << 100;
+        << "file.txt/page.html" << QByteArray() << qt_error_string(ENOTDIR) << 100;
+    QTest::newRow("missing folder")
+        << "missing/page.html" << QByteArray() << qt_error_string(ENOENT) << 100;
+    QTest::newRow("read-only folder")
+        << "readonly/page.html" << QByteArray("old") << qt_error_string(EACCES) << 100;
+    QTest::newRow("read-only file")
+        << "locked.html" << QByteArray("old page") << QStringLiteral("not writable") << 100;
     // Past the 4096-byte limit: once within a write buffer's size, once beyond it.
     QTest::newRow("file-size limit, 6000 bytes")
-        << "page.html" << QByteArray("old page") << EFBIG << 6000;
+        << "page.html" << QByteArray("old page") << qt_error_string(EFBIG) << 6000;
     QTest::newRow("file-size limit, 100000 bytes")
-        << "page.html" << QByteArray("old page") << EFBIG << 100000;
+        << "page.html" << QByteArray("old page") << qt_error_string(EFBIG) << 100000;
+    QTest::newRow("full disk") << "full/page.html" << QByteArray("old page")
+                               << qt_error_string(ENOSPC) << 200000;
 }
 
 void TestDocument::failedSave()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, oldBytes);
-    QFETCH(int, reason);
+    QFETCH(QString, reason);
     QFETCH(int, textSize);
 
     QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), kEveryoneAll));
     const QString path = dir.filePath(name);
     writeBytes(dir.filePath(QStringLiteral("file.txt")), "a regular file");
     const QString folder = QFileInfo(path).path();
-    if (name.startsWith(QLatin1String("readonly"))) {
-        if (geteuid() == 0)
-            QSKIP("root writes into read-only folders; run as an ordinary user to see this");
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("readonly")));
+    const bool ownFolder =
+        name.startsWith(QLatin1String("readonly")) || name.startsWith(QLatin1String("full"));
+    if (ownFolder)
+        QVERIFY(QDir(dir.path()).mkdir(QFileInfo(folder).fileName()));
+    std::optional<SmallDisk> disk;
+    if (name.startsWith(QLatin1String("full"))) {
+        disk.emplace(folder);
+        if (!disk->mounted())
+            QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs to fill up (%1); "
+                                            "run where mounting is allowed to see this")
+                                 .arg(disk->error())));
     }
-    if (!oldBytes.isEmpty())
+    if (!oldBytes.isEmpty()) {
         writeBytes(path, oldBytes);
-    if (reason == EACCES)
-        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        // The user's own file.
+        if (geteuid() == 0)
+            QCOMPARE(chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+    }
+    if (name == QLatin1String("locked.html"))
+        QVERIFY(QFile::setPermissions(path, kEveryoneRead));
+    if (name.startsWith(QLatin1String("readonly")))
+        QVERIFY(QFile::setPermissions(folder, kEveryoneRead | QFileDevice::ExeOwner |
+                                                  QFileDevice::ExeOther));
     const QStringList entriesBefore =
         QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
 
@@ -595,10 +750,9 @@ void TestDocument::failedSave()
     const auto restore = qScopeGuard([&] {
         setrlimit(RLIMIT_FSIZE, &oldLimit);
         std::signal(SIGXFSZ, oldHandler);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
+        QFile::setPermissions(folder, kEveryoneAll);
     });
-    if (reason == EFBIG) {
+    if (reason == qt_error_string(EFBIG)) {
         rlimit limit = oldLimit;
         limit.rlim_cur = 4096;
         QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
@@ -617,9 +771,13 @@ void TestDocument::failedSave()
     steps << noting(&message, answer(QMessageBox::Ok));
     expected << "error";
 
-    QCOMPARE(runAnswering(choose(window, "保存"), steps), expected);
+    {
+        const AsOrdinaryUser user;
+        QVERIFY(user.permissionsCount());
+        QCOMPARE(runAnswering(choose(window, "保存"), steps), expected);
+    }
     QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
-    QVERIFY2(message.contains(qt_error_string(reason)), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
     QCOMPARE(window.editor()->text(), text);
     if (oldBytes.isEmpty())
         QVERIFY(!QFile::exists(path));
@@ -635,8 +793,14 @@ void TestDocument::unreadableOpen_data()
     QTest::addColumn<bool>("checkedByDialog"); // false: the dialog cannot see the problem
     QTest::newRow("binary file") << "picture.html" << QByteArray("GIF89a\x01\0\x01\0", 10) << true;
     QTest::newRow("not GBK text") << "latin.html" << QByteArray("caf\xE9 \xFF") << true;
+    QTest::newRow("ends in a lone lead byte")
+        << "cut.html" << QByteArray("<p>\xD6\xD0</p>\r\n\x81") << true;
     QTest::newRow("missing file") << "gone.html" << QByteArray() << false;
     QTest::newRow("a folder") << "folder" << QByteArray() << false;
+    QTest::newRow("no permission") << "secret.html" << QByteArray() << false;
+    QTest::newRow("a pipe") << "pipe" << QByteArray() << false;
+    QTest::newRow("a device") << "/dev/zero" << QByteArray() << false;
+    QTest::newRow("over the size limit") << "huge.html" << QByteArray() << true;
 }
 
 void TestDocument::unreadableOpen()
@@ -646,11 +810,8 @@ void TestDocument::unreadableOpen()
     QFETCH(bool, checkedByDialog);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(name);
-    if (!bytes.isEmpty())
-        writeBytes(path, bytes);
-    if (name == QLatin1String("folder"))
-        QVERIFY(QDir(dir.path()).mkdir(name));
+    const QString path = pathIn(dir, name);
+    makeUnopenable(dir, name, bytes);
 
     EditorWindow window;
     SourceEditor *editor = window.editor();
@@ -659,14 +820,82 @@ void TestDocument::unreadableOpen()
     const Selection selection = selectionOf(editor);
 
     QString message;
-    QCOMPARE(runAnswering(choose(window, "打开"),
-                          {answer(QMessageBox::No),
-                           checkedByDialog ? chooseFile(path) : confirmUnchecked(path),
-                           noting(&message, answer(QMessageBox::Ok))}),
-             (QStringList{"question", "open dialog", "error"}));
+    {
+        const AsOrdinaryUser user;
+        QVERIFY(user.permissionsCount());
+        QCOMPARE(runAnswering(choose(window, "打开"),
+                              {answer(QMessageBox::No),
+                               checkedByDialog ? chooseFile(path) : confirmUnchecked(path),
+                               noting(&message, answer(QMessageBox::Ok))}),
+                 (QStringList{"question", "open dialog", "error"}));
+    }
     QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
     QCOMPARE(editor->text(), kDraft);
     QCOMPARE(selectionOf(editor), selection);
+}
+
+void TestDocument::emptyFileOpens()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empty.html"));
+    writeBytes(path, {});
+    EditorWindow window;
+    SourceEditor *editor = window.editor();
+    editor->setText(kDraft);
+
+    QCOMPARE(runAnswering(choose(window, "打开"), {answer(QMessageBox::No), chooseFile(path)}),
+             (QStringList{"question", "open dialog"}));
+    QCOMPARE(editor->text(), QString());
+    QCOMPARE(window.statusPanes()->paneText(7), formatKilobytes(0));
+    QCOMPARE(window.ModifiedFlag(), 1);
+    // Opening is no edit: there is nothing to undo.
+    QVERIFY(!editor->isUndoAvailable());
+}
+
+void TestDocument::bigFileWithoutHighlighting()
+{
+    QTemporaryDir dir;
+    const QString bigPath = dir.filePath(QStringLiteral("big.html"));
+    const QByteArray big = gbkPage(kHighlightingSizeLimit + 1);
+    writeBytes(bigPath, big);
+    const QString smallPath = dir.filePath(QStringLiteral("small.html"));
+    writeBytes(smallPath, gbkPage(1000));
+
+    EditorWindow window;
+    SourceEditor *editor = window.editor();
+    StatusBar *status = window.statusPanes();
+    // Whether the text at position 1 (inside the first tag) is styled as a tag.
+    const auto tagStyled = [editor] {
+        editor->recolor();
+        return editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 1UL) == QsciLexerHTML::Tag;
+    };
+    QVERIFY(tagStyled());
+
+    window.documents().openFile(bigPath);
+    QCOMPARE(encodeDocument(editor->text()), big);
+    QCOMPARE(status->paneText(7), formatKilobytes(big.size()));
+    QVERIFY(!editor->isUndoAvailable());
+    QVERIFY(!editor->isHighlighted());
+    QVERIFY(!tagStyled());
+    QVERIFY(!status->remark().isEmpty());
+
+    // The editor font and text colour still reach the plain text.
+    editor->setEditorFont(QFont(QStringLiteral("宋体"), 17), QColor(0x12, 0x34, 0x56));
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, 0UL), 17L);
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 0UL), 0x563412L);
+
+    // A smaller document brings highlighting back, from New as from Open.
+    QCOMPARE(runAnswering(choose(window, "新建html文件"), {answer(QMessageBox::No)}),
+             QStringList{"question"});
+    QCOMPARE(editor->text().toUtf8(), pageSkeletonBytes());
+    QVERIFY(tagStyled());
+    QVERIFY(status->remark().isEmpty());
+
+    window.documents().openFile(bigPath);
+    QVERIFY(!editor->isHighlighted());
+    window.documents().openFile(smallPath);
+    QVERIFY(tagStyled());
+    QVERIFY(status->remark().isEmpty());
 }
 
 QTEST_MAIN(TestDocument)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Files above this size open without syntax highlighting: styling a huge page costs seconds
+// whenever the view jumps far ahead, and the style bytes would double the text's memory.
+constexpr qint64 kHighlightingSizeLimit = qint64(20) << 20;
+
+// A file read and decoded into an editor document away from the user-interface thread, so
+// the window keeps repainting meanwhile and the editor keeps its text until the new one is
+// complete.
+struct LoadedDocument
+{
+    // A Scintilla document holding one reference, for SourceEditor::adoptDocument; null when
+    // nothing was loaded.
+    void *document = nullptr;
+    bool highlighted = true;
+    QString error; // why the file was not loaded; empty when loaded or cancelled
+};
+
+// Shows a progress dialog over parent when the work lasts over half a second; its Cancel
+// button stops the work and leaves nothing loaded.
+LoadedDocument loadDocument(const QString &path, QWidget *parent);
