@@ -5,6 +5,7 @@
 #include <Qsci/qscilexerhtml.h>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -68,12 +69,26 @@ int SourceEditor::caretLine() const
     return line + 1;
 }
 
-qsizetype SourceEditor::countGbkSize() const
+QByteArrayView SourceEditor::buffer() const
 {
     auto *self = const_cast<SourceEditor *>(this);
     const auto length = static_cast<qsizetype>(self->SendScintilla(SCI_GETLENGTH));
-    const auto *buffer = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
-    return gbkByteCount(buffer, length);
+    const auto *bytes = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
+    return {bytes, length};
+}
+
+QString SourceEditor::wholeText() const
+{
+    // text() stops at a NUL character and drops a leading U+FEFF; a document keeps both.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(buffer());
+}
+
+qsizetype SourceEditor::countGbkSize() const
+{
+    const QByteArrayView bytes = buffer();
+    return gbkByteCount(bytes.data(), bytes.size());
 }
 
 qsizetype SourceEditor::gbkSizeAround(long from, long to) const

@@ -26,6 +26,9 @@ public:
     // Writing -1 selects the whole text; no other value is used.
     void setSelectionLength(int length);
 
+    // The whole text, every character of the buffer included.
+    QString wholeText() const;
+
     // Line of the caret, counted from 1.
     int caretLine() const;
 
@@ -65,6 +68,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // The editor's UTF-8 buffer, valid until the next change.
+    QByteArrayView buffer() const;
     void onModified(int position, int type, const char *text, int length);
     qsizetype gbkSizeAround(long from, long to) const;
     // The lexer's default font and colours for the editor's own style, drawn while the lexer

@@ -111,7 +111,7 @@ bool DocumentController::saveToChosenFile()
 
 bool DocumentController::saveFile(const QString &path)
 {
-    const QString failure = writeDocumentFile(path, m_editor.text());
+    const QString failure = writeDocumentFile(path, m_editor.wholeText());
     if (failure.isEmpty())
         return true;
     reportFailure(m_window, kSaveFailedTitle, kSaveFailedText, path, failure);

@@ -341,6 +341,7 @@ private Q_SLOTS:
     void templates_data();
     void templates();
     void gbkRoundTrip();
+    void openThenSaveKeepsEveryByte();
     void saveProposesOpenedFile();
     void questionAnswers_data();
     void questionAnswers();
@@ -539,6 +540,23 @@ void TestDocument::gbkRoundTrip()
     QCOMPARE(runAnswering(choose(window, "打开"), {answer(QMessageBox::No), chooseFile(path)}),
              (QStringList{"question", "open dialog"}));
     QCOMPARE(window.editor()->text(), text);
+}
+
+void TestDocument::openThenSaveKeepsEveryByte()
+{
+    // A file may begin with GB18030's byte-order mark (U+FEFF): it is text like any other and
+    // must come back on saving.
+    QTemporaryDir dir;
+    const QString opened = dir.filePath(QStringLiteral("marked.html"));
+    const QString saved = dir.filePath(QStringLiteral("saved.html"));
+    const QByteArray bytes("\x84\x31\x95\x33<p>\xD6\xD0</p>\r\n");
+    writeBytes(opened, bytes);
+    EditorWindow window;
+
+    window.documents().openFile(opened);
+    QCOMPARE(window.editor()->wholeText(), QStringLiteral("\uFEFF<p>中</p>\r\n"));
+    window.documents().saveFile(saved);
+    QCOMPARE(fileBytes(saved), bytes);
 }
 
 void TestDocument::saveProposesOpenedFile()
