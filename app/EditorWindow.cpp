@@ -2,6 +2,7 @@
 
 #include "app/GbkByteCount.h"
 #include "app/MenuTable.h"
+#include "app/OuterSizeFitter.h"
 #include "app/PageSkeleton.h"
 #include "app/SourceEditor.h"
 #include "app/StatusBar.h"
@@ -16,7 +17,6 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenuBar>
@@ -64,7 +64,7 @@ EditorWindow::EditorWindow(QWidget *parent)
     m_documents = std::make_unique<DocumentController>(this, *m_editor, m_fileDialog,
                                                        m_modifiedFlag);
     move(50, 50);
-    resize(kDesignSize);
+    new OuterSizeFitter(*this, kDesignSize, OuterSizeFitter::Mode::Resizable);
     onCreated();
 }
 
@@ -264,18 +264,6 @@ void EditorWindow::onEditorRightButton(const QPoint &globalPos)
     for (Command command : {Command::Cut, Command::Copy, Command::Delete})
         editMenuAction(command)->setEnabled(hasSelection);
     m_contextMenu->exec(globalPos);
-}
-
-void EditorWindow::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (m_outerSizeSet)
-        return;
-    // The design size is the outer size; the frame is known only once the window exists.
-    m_outerSizeSet = true;
-    const QSize frame = frameGeometry().size() - size();
-    if (!frame.isNull())
-        resize(kDesignSize - frame);
 }
 
 void EditorWindow::resizeEvent(QResizeEvent *event)

@@ -42,7 +42,6 @@ public:
     void runCommand(const MenuRow &row);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -66,5 +65,4 @@ private:
     std::unique_ptr<DocumentController> m_documents;
     qint32 m_modifiedFlag = 0;
     bool m_caretLinePending = false;
-    bool m_outerSizeSet = false;
 };

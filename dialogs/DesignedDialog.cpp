@@ -1,5 +1,6 @@
 #include "dialogs/DesignedDialog.h"
 
+#include "app/OuterSizeFitter.h"
 #include "document/FileDialog.h"
 
 #include <QCheckBox>
@@ -16,12 +17,11 @@
 DesignedDialog::DesignedDialog(const char *roleName, const char *caption, QSize outerSize,
                                QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_outerSize(outerSize)
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QString::fromUtf8(roleName));
     setWindowTitle(QString::fromUtf8(caption));
-    setFixedSize(outerSize);
+    new OuterSizeFitter(*this, outerSize, OuterSizeFitter::Mode::Fixed);
     if (!parent) {
         move(50, 50);
         return;
@@ -163,27 +163,4 @@ QPushButton *DesignedDialog::addBrowseButton(QWidget *container, const char *nam
             field->setText(fileDialog.fileName);
     });
     return button;
-}
-
-void DesignedDialog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    fitOuterSize();
-}
-
-void DesignedDialog::moveEvent(QMoveEvent *event)
-{
-    QDialog::moveEvent(event);
-    fitOuterSize();
-}
-
-void DesignedDialog::fitOuterSize()
-{
-    if (m_sized || !isVisible())
-        return;
-    const QSize frame = frameGeometry().size() - size();
-    if (frame.isNull())
-        return;
-    m_sized = true;
-    setFixedSize(m_outerSize - frame);
 }

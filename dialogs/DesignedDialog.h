@@ -68,15 +68,4 @@ protected:
         window->raise();
         window->activateWindow();
     }
-
-    void showEvent(QShowEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-
-private:
-    // The design size is the outer size; the frame is known only once the window manager
-    // has framed the window, at its showing or, with some window managers, at a later move.
-    void fitOuterSize();
-
-    QSize m_outerSize;
-    bool m_sized = false;
 };
