@@ -28,7 +28,8 @@ SourceEditor::SourceEditor(QWidget *parent) : QsciScintilla(parent), m_lexer(new
     m_lexer->setFoldCompact(false);
     setLexer(m_lexer);
     setMarginType(0, NumberMargin);
-    setMarginWidth(0, QStringLiteral("00000"));
+    fitLineNumberMargin();
+    connect(this, &QsciScintilla::linesChanged, this, &SourceEditor::fitLineNumberMargin);
     setMarginLineNumbers(0, true);
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &SourceEditor::onModified);
@@ -67,6 +68,16 @@ int SourceEditor::caretLine() const
     int index = 0;
     getCursorPosition(&line, &index);
     return line + 1;
+}
+
+void SourceEditor::fitLineNumberMargin()
+{
+    // Room for five digits at least, and for every digit of the last line number.
+    const auto digits = std::max<qsizetype>(5, QString::number(lines()).size());
+    if (digits == m_marginDigits)
+        return;
+    m_marginDigits = digits;
+    setMarginWidth(0, QString(digits, QLatin1Char('0')));
 }
 
 QByteArrayView SourceEditor::buffer() const
@@ -141,6 +152,7 @@ void SourceEditor::adoptDocument(void *document, bool highlighted)
     setModified(false);
     // The swap sends no change notifications: the count starts afresh from the new text.
     m_gbkSize = countGbkSize();
+    fitLineNumberMargin();
     Q_EMIT contentChanged();
     if (highlighted != wasHighlighted)
         Q_EMIT highlightingChanged(highlighted);

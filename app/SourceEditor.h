@@ -68,6 +68,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void fitLineNumberMargin();
     // The editor's UTF-8 buffer, valid until the next change.
     QByteArrayView buffer() const;
     void onModified(int position, int type, const char *text, int length);
@@ -79,4 +80,5 @@ private:
     QsciLexerHTML *m_lexer;
     qsizetype m_gbkSize = 0;
     bool m_adopting = false;
+    qsizetype m_marginDigits = 0;
 };

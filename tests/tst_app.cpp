@@ -26,6 +26,7 @@ private Q_SLOTS:
     void sizePane();
     void byteCountMatchesEncoder();
     void insertAtCaret();
+    void lineNumberMarginFitsLastLine();
     void startUp();
     void caretMoveLeavesPanes();
     void layout_data();
@@ -104,6 +105,16 @@ void TestApp::insertAtCaret()
 
     editor.setSelectionLength(-1);
     QCOMPARE(editor.SelectionLength(), editor.text().size());
+}
+
+void TestApp::lineNumberMarginFitsLastLine()
+{
+    SourceEditor editor;
+    const int fiveDigits = editor.marginWidth(0);
+    editor.setText(QStringLiteral("\r\n").repeated(123456));
+    QVERIFY(editor.marginWidth(0) > fiveDigits);
+    editor.setText(QStringLiteral("short"));
+    QCOMPARE(editor.marginWidth(0), fiveDigits);
 }
 
 void TestApp::startUp()
