@@ -14,6 +14,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+namespace {
+// Gives a new control its design name and rectangle.
+template <typename W> W *placed(W *widget, const char *name, QRect rect)
+{
+    widget->setObjectName(QString::fromUtf8(name));
+    widget->setGeometry(rect);
+    return widget;
+}
+} // namespace
+
 DesignedDialog::DesignedDialog(const char *roleName, const char *caption, QSize outerSize,
                                QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -33,9 +43,7 @@ DesignedDialog::DesignedDialog(const char *roleName, const char *caption, QSize 
 
 QGroupBox *DesignedDialog::addGroupBox(QWidget *container, const char *name, QRect rect)
 {
-    auto *box = new QGroupBox(container);
-    box->setObjectName(QString::fromUtf8(name));
-    box->setGeometry(rect);
+    auto *box = placed(new QGroupBox(container), name, rect);
     return box;
 }
 
@@ -57,17 +65,13 @@ QLabel *DesignedDialog::addLabel(QWidget *container, const char *name, const cha
 QLineEdit *DesignedDialog::addLineEdit(QWidget *container, const char *name, QRect rect,
                                        const char *text)
 {
-    auto *edit = new QLineEdit(QString::fromUtf8(text), container);
-    edit->setObjectName(QString::fromUtf8(name));
-    edit->setGeometry(rect);
+    auto *edit = placed(new QLineEdit(QString::fromUtf8(text), container), name, rect);
     return edit;
 }
 
 QPlainTextEdit *DesignedDialog::addTextArea(QWidget *container, const char *name, QRect rect)
 {
-    auto *edit = new QPlainTextEdit(container);
-    edit->setObjectName(QString::fromUtf8(name));
-    edit->setGeometry(rect);
+    auto *edit = placed(new QPlainTextEdit(container), name, rect);
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     return edit;
 }
@@ -75,9 +79,7 @@ QPlainTextEdit *DesignedDialog::addTextArea(QWidget *container, const char *name
 QComboBox *DesignedDialog::addComboBox(QWidget *container, const char *name, QRect rect,
                                        const QStringList &items, bool editable)
 {
-    auto *box = new QComboBox(container);
-    box->setObjectName(QString::fromUtf8(name));
-    box->setGeometry(rect);
+    auto *box = placed(new QComboBox(container), name, rect);
     box->setEditable(editable);
     // The box keeps the text as typed: by default Qt swaps a typed text for an item that
     // differs only in case when the box loses focus.
@@ -90,11 +92,9 @@ QComboBox *DesignedDialog::addComboBox(QWidget *container, const char *name, QRe
 }
 
 QListWidget *DesignedDialog::addListBox(QWidget *container, const char *name, QRect rect,
-                                       const QStringList &items)
+                                        const QStringList &items)
 {
-    auto *list = new QListWidget(container);
-    list->setObjectName(QString::fromUtf8(name));
-    list->setGeometry(rect);
+    auto *list = placed(new QListWidget(container), name, rect);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->addItems(items);
     list->setCurrentRow(-1);
@@ -122,27 +122,21 @@ void DesignedDialog::removeSelectedRow(QListWidget &list)
 QRadioButton *DesignedDialog::addRadioButton(QWidget *container, const char *name, const char *text,
                                              QRect rect)
 {
-    auto *radio = new QRadioButton(QString::fromUtf8(text), container);
-    radio->setObjectName(QString::fromUtf8(name));
-    radio->setGeometry(rect);
+    auto *radio = placed(new QRadioButton(QString::fromUtf8(text), container), name, rect);
     return radio;
 }
 
 QCheckBox *DesignedDialog::addCheckBox(QWidget *container, const char *name, const char *text,
                                        QRect rect)
 {
-    auto *box = new QCheckBox(QString::fromUtf8(text), container);
-    box->setObjectName(QString::fromUtf8(name));
-    box->setGeometry(rect);
+    auto *box = placed(new QCheckBox(QString::fromUtf8(text), container), name, rect);
     return box;
 }
 
 QPushButton *DesignedDialog::addButton(QWidget *container, const char *name, const char *text,
                                        QRect rect)
 {
-    auto *button = new QPushButton(QString::fromUtf8(text), container);
-    button->setObjectName(QString::fromUtf8(name));
-    button->setGeometry(rect);
+    auto *button = placed(new QPushButton(QString::fromUtf8(text), container), name, rect);
     button->setAutoDefault(false);
     return button;
 }
