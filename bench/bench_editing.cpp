@@ -1,12 +1,11 @@
 // Typing in documents from 100 KB to 50 MB: what one keystroke costs, status bar refresh and
 // repaint included, and what the status bar refresh costs.
 #include "bench/GeneratedPage.h"
+#include "bench/QtBenchmarkMain.h"
 
 #include "app/EditorWindow.h"
 #include "app/GbkByteCount.h"
 #include "app/SourceEditor.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -139,14 +138,5 @@ BENCHMARK(typingAfterLoad)->Apply(documentSizes)->Iterations(3);
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    windows.clear();
-    return 0;
+    return runQtBenchmarks(argc, argv, [] { windows.clear(); });
 }

@@ -1,13 +1,12 @@
 // Open and Save of generated pages from 100 KB to 50 MB, through the File commands' own code
 // once the file is chosen. Open counts until the window has painted the new text.
 #include "bench/GeneratedPage.h"
+#include "bench/QtBenchmarkMain.h"
 
 #include "app/EditorWindow.h"
 #include "app/SourceEditor.h"
 #include "document/DocumentController.h"
 #include "document/DocumentFile.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
@@ -75,13 +74,5 @@ BENCHMARK(save)->Apply(documentSizes);
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }
