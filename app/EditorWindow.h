@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Command.h"
-#include "document/FileDialog.h"
+#include "platform/FileDialog.h"
 
 #include <QMainWindow>
 

@@ -1,7 +1,7 @@
 #include "appearance/BackgroundDialog.h"
 
-#include "app/SourceEditor.h"
-#include "appearance/ColorPicker.h"
+#include "editor/SourceEditor.h"
+#include "platform/ColorPicker.h"
 
 #include <QGroupBox>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "appearance/EditorAppearance.h"
 
-#include "app/SourceEditor.h"
+#include "editor/SourceEditor.h"
 #include "appearance/BackgroundDialog.h"
-#include "document/FileDialog.h"
+#include "platform/FileDialog.h"
 
 void ApplyEditorFont(SourceEditor &editor, FileDialog &fileDialog)
 {

@@ -1,6 +1,6 @@
 #include "bench/GeneratedPage.h"
 
-#include "app/GbkByteCount.h"
+#include "editor/GbkByteCount.h"
 
 namespace {
 

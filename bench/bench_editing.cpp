@@ -4,8 +4,8 @@
 #include "bench/QtBenchmarkMain.h"
 
 #include "app/EditorWindow.h"
-#include "app/GbkByteCount.h"
-#include "app/SourceEditor.h"
+#include "editor/GbkByteCount.h"
+#include "editor/SourceEditor.h"
 
 #include <QApplication>
 #include <QKeyEvent>

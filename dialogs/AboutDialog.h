@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/DesignedDialog.h"
+#include "platform/DesignedDialog.h"
 
 // "关于": the program's name, version and what it does; changes nothing.
 class AboutDialog : public DesignedDialog

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs/ElementDialog.h"
-#include "document/FileDialog.h"
+#include "platform/FileDialog.h"
 
 class QLineEdit;
 

@@ -1,6 +1,6 @@
 #include "dialogs/DialogLauncher.h"
 
-#include "app/SourceEditor.h"
+#include "editor/SourceEditor.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/AnchorDialog.h"
 #include "dialogs/BackgroundSoundDialog.h"

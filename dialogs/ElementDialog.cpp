@@ -1,6 +1,6 @@
 #include "dialogs/ElementDialog.h"
 
-#include "app/SourceEditor.h"
+#include "editor/SourceEditor.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/DesignedDialog.h"
+#include "platform/DesignedDialog.h"
 
 #include <QStringList>
 

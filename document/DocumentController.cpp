@@ -1,11 +1,11 @@
 #include "document/DocumentController.h"
 
-#include "app/PageSkeleton.h"
-#include "app/SourceEditor.h"
-#include "document/DocumentFile.h"
-#include "document/DocumentLoader.h"
+#include "document/PageSkeleton.h"
+#include "editor/SourceEditor.h"
+#include "editor/DocumentFile.h"
+#include "editor/DocumentLoader.h"
 #include "document/DocumentTemplates.h"
-#include "document/FileDialog.h"
+#include "platform/FileDialog.h"
 
 #include <QDir>
 #include <QMessageBox>

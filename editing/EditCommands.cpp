@@ -1,6 +1,6 @@
 #include "editing/EditCommands.h"
 
-#include "app/SourceEditor.h"
+#include "editor/SourceEditor.h"
 
 // Each command acts on the editor itself, so it does not matter which control has the focus.
 namespace EditCommands {

@@ -2,8 +2,8 @@
 // running count, the full count and the GB18030 encoder must agree after every one.
 #include "tests/RandomEdit.h"
 
-#include "app/GbkByteCount.h"
-#include "app/SourceEditor.h"
+#include "editor/GbkByteCount.h"
+#include "editor/SourceEditor.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,6 +1,6 @@
 #include "reference/ReferenceLists.h"
 
-#include "app/SourceEditor.h"
+#include "editor/SourceEditor.h"
 #include "reference/ReferenceVocabulary.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "snippets/SnippetCatalogue.h"
 
-#include "app/SourceEditor.h"
+#include "editor/SourceEditor.h"
 #include "snippets/JoinLiterals.h"
 #include "snippets/SampleAddresses.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/EditorWindow.h"
 #include "app/MenuTable.h"
-#include "app/SourceEditor.h"
+#include "editor/SourceEditor.h"
 #include "app/StatusBar.h"
 #include "dialogs/DialogLauncher.h"
 

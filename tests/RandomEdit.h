@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SourceEditor.h"
+#include "editor/SourceEditor.h"
 
 #include <QByteArray>
 #include <QString>

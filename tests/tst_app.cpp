@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
-#include "app/GbkByteCount.h"
-#include "app/PageSkeleton.h"
-#include "app/SourceEditor.h"
+#include "editor/GbkByteCount.h"
+#include "document/PageSkeleton.h"
+#include "editor/SourceEditor.h"
 #include "app/StatusBar.h"
 
 #include <QClipboard>

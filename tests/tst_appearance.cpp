@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include "app/SourceEditor.h"
-#include "appearance/ColorPicker.h"
+#include "editor/SourceEditor.h"
+#include "platform/ColorPicker.h"
 #include "appearance/EditorAppearance.h"
-#include "document/FileDialog.h"
+#include "platform/FileDialog.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

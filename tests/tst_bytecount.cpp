@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
-#include "app/GbkByteCount.h"
-#include "app/SourceEditor.h"
+#include "editor/GbkByteCount.h"
+#include "editor/SourceEditor.h"
 #include "app/StatusBar.h"
 
 #include <QClipboard>

@@ -1,13 +1,13 @@
 #include "TestSupport.h"
 
-#include "app/SourceEditor.h"
+#include "editor/SourceEditor.h"
 #include "dialogs/ButtonDialog.h"
 #include "dialogs/DialogLauncher.h"
 #include "dialogs/DropDownDialog.h"
 #include "dialogs/FormDialog.h"
 #include "dialogs/LabelDialog.h"
 #include "dialogs/TextFieldDialog.h"
-#include "document/FileDialog.h"
+#include "platform/FileDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
-#include "app/SourceEditor.h"
+#include "editor/SourceEditor.h"
 #include "dialogs/CaptionDialog.h"
 #include "dialogs/DialogLauncher.h"
 #include "dialogs/FlashDialog.h"
 #include "dialogs/StyleSheetLinkDialog.h"
 #include "dialogs/VideoDialog.h"
-#include "document/FileDialog.h"
+#include "platform/FileDialog.h"
 
 #include <QFileDialog>
 #include <QGroupBox>

@@ -1,13 +1,13 @@
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
-#include "app/GbkByteCount.h"
-#include "app/PageSkeleton.h"
-#include "app/SourceEditor.h"
+#include "editor/GbkByteCount.h"
+#include "document/PageSkeleton.h"
+#include "editor/SourceEditor.h"
 #include "app/StatusBar.h"
 #include "document/DocumentController.h"
-#include "document/DocumentFile.h"
-#include "document/DocumentLoader.h"
+#include "editor/DocumentFile.h"
+#include "editor/DocumentLoader.h"
 
 #include <QDir>
 #include <QFile>

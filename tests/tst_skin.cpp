@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
-#include "app/SourceEditor.h"
+#include "editor/SourceEditor.h"
 #include "appearance/Skin.h"
 #include "appearance/SkinLibrary.h"
 #include "appearance/SkinSet.h"

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
-#include "app/SourceEditor.h"
+#include "editor/SourceEditor.h"
 #include "snippets/SampleAddresses.h"
 #include "snippets/ToolbarTabs.h"
 

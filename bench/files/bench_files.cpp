@@ -4,9 +4,9 @@
 #include "bench/QtBenchmarkMain.h"
 
 #include "app/EditorWindow.h"
-#include "app/SourceEditor.h"
+#include "editor/SourceEditor.h"
 #include "document/DocumentController.h"
-#include "document/DocumentFile.h"
+#include "editor/DocumentFile.h"
 
 #include <QApplication>
 #include <QFile>

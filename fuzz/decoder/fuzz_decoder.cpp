@@ -1,7 +1,7 @@
 // Arbitrary bytes through the document decoder: it never crashes, and it either refuses the
 // bytes with a reason or gives a text that saves back to exactly the same bytes. Decoding in
 // small pieces, as Open does with big files, must agree with decoding the whole.
-#include "document/DocumentFile.h"
+#include "editor/DocumentFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "app/SourceEditor.h"
+#include "editor/SourceEditor.h"
 
-#include "app/GbkByteCount.h"
+#include "editor/GbkByteCount.h"
 
 #include <Qsci/qscilexerhtml.h>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
-#include "document/FileDialog.h"
+#include "platform/FileDialog.h"
 
-#include "appearance/FontDialog.h"
+#include "platform/FontDialog.h"
 
 #include <QFileDialog>
 #include <QStringList>

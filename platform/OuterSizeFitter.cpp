@@ -1,4 +1,4 @@
-#include "app/OuterSizeFitter.h"
+#include "platform/OuterSizeFitter.h"
 
 #include <QEvent>
 #include <QWidget>

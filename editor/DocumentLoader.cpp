@@ -1,6 +1,6 @@
-#include "document/DocumentLoader.h"
+#include "editor/DocumentLoader.h"
 
-#include "document/DocumentFile.h"
+#include "editor/DocumentFile.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>

@@ -7,7 +7,7 @@
 
 #include "app/Command.h"
 #include "app/EditorWindow.h"
-#include "app/SourceEditor.h"
+#include "editor/SourceEditor.h"
 #include "appearance/Skin.h"
 #include "appearance/SkinSet.h"
 #include "dialogs/HyperlinkDialog.h"

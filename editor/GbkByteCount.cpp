@@ -1,4 +1,4 @@
-#include "app/GbkByteCount.h"
+#include "editor/GbkByteCount.h"
 
 #include <QStringEncoder>
 

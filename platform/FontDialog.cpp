@@ -1,7 +1,7 @@
-#include "appearance/FontDialog.h"
+#include "platform/FontDialog.h"
 
-#include "appearance/ColorPicker.h"
-#include "document/FileDialog.h"
+#include "platform/ColorPicker.h"
+#include "platform/FileDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "dialogs/DesignedDialog.h"
+#include "platform/DesignedDialog.h"
 
-#include "app/OuterSizeFitter.h"
-#include "document/FileDialog.h"
+#include "platform/OuterSizeFitter.h"
+#include "platform/FileDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "document/DocumentFile.h"
+#include "editor/DocumentFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "appearance/ColorPicker.h"
+#include "platform/ColorPicker.h"
 
 #include <QColorDialog>
 #include <QPainter>
