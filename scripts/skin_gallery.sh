@@ -15,7 +15,7 @@ out="${1:-$root/build/gallery}"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" >/dev/null
 mkdir -p "$out"
-xvfb-run -a -s "-screen 0 1040x600x24" "$root/build/skinkit/skin_gallery" "$out" "$@"
+xvfb-run -a -s "-screen 0 1040x600x24" "$root/build/tools/skin_gallery" "$out" "$@"
 
 # The contact sheet: every skin, numbered and named.
 labels=()
