@@ -21,7 +21,9 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
     for (int i = 0; i < kPaneCount; ++i) {
         auto *label = new QLabel(QString::fromUtf8(kPanes[i].text), this);
         label->setObjectName(QStringLiteral("pane%1").arg(i));
-        label->setFixedWidth(kPanes[i].width);
+        // The design width, or more when the text needs it: a pane never cuts its text.
+        label->setMinimumWidth(kPanes[i].width);
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         addWidget(label);
