@@ -24,6 +24,9 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
         // The design width, or more when the text needs it: a pane never cuts its text.
         label->setMinimumWidth(kPanes[i].width);
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        // The frame's own padding is the margin; the default extra indent beside a frame
+        // would push a four-character caption past its design width.
+        label->setIndent(0);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         addWidget(label);

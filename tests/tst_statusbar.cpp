@@ -235,8 +235,11 @@ void TestStatusBar::caretPanes()
 
     if (!keys.isEmpty())
         QTest::keySequence(window.windowHandle(), keys);
-    if (!typed.isEmpty())
-        QTest::keyClicks(&editor, typed);
+    // Key by key, with the characters as the keyboard delivers them.
+    for (QChar c : typed) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&editor, &press);
+    }
     if (click.x() >= 0)
         clickAt(window, click.x(), click.y());
     if (!button.isEmpty())
@@ -325,8 +328,10 @@ void TestStatusBar::paneWidths()
     const auto pane = [&](int n) {
         return panes.findChild<QLabel *>(QStringLiteral("pane%1").arg(n));
     };
-    for (int n = 0; n < StatusBar::kPaneCount; ++n)
+    for (int n = 0; n < StatusBar::kPaneCount; ++n) {
         QTRY_COMPARE(pane(n)->width(), design[n]);
+        QVERIFY(pane(n)->sizeHint().width() <= pane(n)->width());
+    }
 
     panes.setPaneText(kLinePane, QStringLiteral("123456789012"));
     QTRY_VERIFY(pane(kLinePane)->width() > design[kLinePane]);
@@ -446,6 +451,10 @@ void TestStatusBar::focusAfterCommand()
         QTest::mouseClick(window.toolbarTabs()->findChild<QToolButton *>(toolbarButton),
                           Qt::LeftButton);
     QTRY_VERIFY(!QApplication::activeModalWidget());
+    // The window system hands activation back to the main window once the dialogs have gone;
+    // the offscreen platform leaves that to the program.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
 
     SourceEditor &editor = *window.editor();
     QTRY_COMPARE(QApplication::focusWidget(), &editor);
