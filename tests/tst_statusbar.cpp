@@ -230,8 +230,10 @@ void TestStatusBar::caretPanes()
     editor.setText(kCaretText);
     editor.setFocus();
     moveCaret(editor, startLine, startColumn);
-    QTRY_COMPARE(panes.paneText(kLinePane), QString::number(startLine + 1));
-    QTRY_COMPARE(panes.paneText(kColumnPane), QString::number(startColumn));
+    // A paint reports the settled caret: the panes show the start before the move is made.
+    editor.viewport()->repaint();
+    QCOMPARE(panes.paneText(kLinePane), QString::number(startLine + 1));
+    QCOMPARE(panes.paneText(kColumnPane), QString::number(startColumn));
 
     if (!keys.isEmpty())
         QTest::keySequence(window.windowHandle(), keys);
