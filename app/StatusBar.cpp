@@ -36,7 +36,9 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
     m_remark = new QLabel(this);
     m_remark->setObjectName(QStringLiteral("remark"));
     m_remark->hide();
-    addWidget(m_remark);
+    // It takes the room the panes leave and gives way first when the window is narrow.
+    m_remark->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    addWidget(m_remark, 1);
 }
 
 void StatusBar::setPaneText(int pane, const QString &text)

@@ -364,6 +364,8 @@ void TestStatusBar::sizePaneShowsWholeText()
     // Three bytes a line, so the size goes with the line count too.
     window.editor()->setText(QStringLiteral("a\r\n").repeated(bytes / 3) +
                              QString(bytes % 3, u'b'));
+    // A notice after the panes, as big files get, must not squeeze them.
+    window.statusPanes()->setRemark(QStringLiteral("文件较大，已关闭语法着色"));
     auto *pane = window.statusPanes()->findChild<QLabel *>(QStringLiteral("pane%1").arg(kSizePane));
     QCOMPARE(pane->text(), text);
     QTRY_VERIFY2(pane->sizeHint().width() <= pane->width(),
@@ -372,6 +374,11 @@ void TestStatusBar::sizePaneShowsWholeText()
                                 .arg(pane->sizeHint().width())
                                 .arg(pane->width())));
     QVERIFY(pane->geometry().right() < window.statusPanes()->width());
+    auto *remark = window.statusPanes()->findChild<QLabel *>(QStringLiteral("remark"));
+    QVERIFY(remark->isVisible());
+    QVERIFY(remark->x() >
+            window.statusPanes()->findChild<QLabel *>(QStringLiteral("pane8"))->geometry().right());
+    QVERIFY(remark->width() > 0);
 }
 
 void TestStatusBar::focusAfterCommand_data()
