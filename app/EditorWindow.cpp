@@ -37,6 +37,13 @@ constexpr int kHeightMargin = 65;
 constexpr int kListMargin = 41;
 constexpr QSize kDesignSize(702, 551);
 
+// Commands after which typing goes on in the text: the file commands and the dialogs.
+constexpr Command kCommandsEndingInEditor[] = {
+    Command::NewHtml,    Command::NewAsp,     Command::NewCss,
+    Command::Open,       Command::Save,       Command::SaveAs,
+    Command::OpenDialog, Command::EditorFont, Command::EditorBackground,
+    Command::About};
+
 struct ReferencePage
 {
     const char *caption;
@@ -109,6 +116,7 @@ void EditorWindow::createControls()
 
     populateToolbarTabs(*m_toolbarTabs, *m_editor, [this](DialogKind kind) {
         openElementDialog(kind, *m_editor, m_fileDialog);
+        returnFocusToEditor(Command::OpenDialog);
     });
     populateReferenceLists(*m_lists[1], *m_lists[2], *m_lists[0], *m_lists[3], *m_editor);
 }
@@ -228,6 +236,13 @@ void EditorWindow::runCommand(const MenuRow &row)
         openAboutDialog();
         break;
     }
+    returnFocusToEditor(row.command);
+}
+
+void EditorWindow::returnFocusToEditor(Command command)
+{
+    if (std::ranges::find(kCommandsEndingInEditor, command) != std::end(kCommandsEndingInEditor))
+        m_editor->setFocus(Qt::OtherFocusReason);
 }
 
 void EditorWindow::onCreated()
@@ -242,17 +257,18 @@ void EditorWindow::onTextChanged()
     m_statusBar->setPaneText(1, QString::number(m_editor->lines()));
     m_statusBar->setPaneText(3, QString::number(m_editor->caretLine()));
     m_modifiedFlag = 1;
-    // The editor moves the caret only after it has reported the change; the caret line is
+    // The editor moves the caret only after it has reported the change; the caret panes are
     // read again once the editor has settled.
-    m_caretLinePending = true;
+    m_caretPanesPending = true;
 }
 
-void EditorWindow::onEditorUpdated()
+void EditorWindow::onEditorUpdated(int updated)
 {
-    if (!m_caretLinePending)
+    if (!(updated & SourceEditor::SC_UPDATE_SELECTION) && !m_caretPanesPending)
         return;
-    m_caretLinePending = false;
+    m_caretPanesPending = false;
     m_statusBar->setPaneText(3, QString::number(m_editor->caretLine()));
+    m_statusBar->setPaneText(5, QString::number(m_editor->caretColumn()));
 }
 
 void EditorWindow::onEditorRightButton(const QPoint &globalPos)

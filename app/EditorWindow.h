@@ -50,7 +50,8 @@ private:
     void createMenus();
     void onCreated();
     void onTextChanged();
-    void onEditorUpdated();
+    void onEditorUpdated(int updated);
+    void returnFocusToEditor(Command command);
     void onEditorRightButton(const QPoint &globalPos);
     void layoutPanels();
 
@@ -64,5 +65,5 @@ private:
     FileDialog m_fileDialog;
     std::unique_ptr<DocumentController> m_documents;
     qint32 m_modifiedFlag = 0;
-    bool m_caretLinePending = false;
+    bool m_caretPanesPending = false;
 };

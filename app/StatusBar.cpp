@@ -21,7 +21,12 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
     for (int i = 0; i < kPaneCount; ++i) {
         auto *label = new QLabel(QString::fromUtf8(kPanes[i].text), this);
         label->setObjectName(QStringLiteral("pane%1").arg(i));
-        label->setFixedWidth(kPanes[i].width);
+        // The design width, or more when the text needs it: a pane never cuts its text.
+        label->setMinimumWidth(kPanes[i].width);
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        // The frame's own padding is the margin; the default extra indent beside a frame
+        // would push a four-character caption past its design width.
+        label->setIndent(0);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         addWidget(label);
@@ -31,7 +36,9 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
     m_remark = new QLabel(this);
     m_remark->setObjectName(QStringLiteral("remark"));
     m_remark->hide();
-    addWidget(m_remark);
+    // It takes the room the panes leave and gives way first when the window is narrow.
+    m_remark->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    addWidget(m_remark, 1);
 }
 
 void StatusBar::setPaneText(int pane, const QString &text)

@@ -1,5 +1,6 @@
 // Typing in documents from 100 KB to 50 MB: what one keystroke costs, status bar refresh and
-// repaint included, and what the status bar refresh costs.
+// repaint included, and what the status bar refresh costs. Caret moves on a page of one long
+// line: what the caret panes cost.
 #include "bench/GeneratedPage.h"
 #include "bench/QtBenchmarkMain.h"
 
@@ -20,6 +21,12 @@ enum class Where { Start, Middle, End };
 void typeKey(SourceEditor &editor)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&editor, &press);
+}
+
+void pressKey(SourceEditor &editor, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(&editor, &press);
 }
 
@@ -50,6 +57,21 @@ EditorWindow &windowWith(qsizetype gbkBytes)
         window = std::make_unique<EditorWindow>();
         window->editor()->setText(generatedPage(gbkBytes));
         typeAndTakeBack(*window->editor(), kKeysToOutgrowLoadGap);
+        window->show();
+        QApplication::processEvents();
+    }
+    return *window;
+}
+
+// Pages of one line, as minifiers write them: the generated page without its line breaks.
+std::map<qsizetype, std::unique_ptr<EditorWindow>> oneLineWindows;
+
+EditorWindow &oneLineWindowWith(qsizetype gbkBytes)
+{
+    auto &window = oneLineWindows[gbkBytes];
+    if (!window) {
+        window = std::make_unique<EditorWindow>();
+        window->editor()->setText(generatedPage(gbkBytes).remove(QStringLiteral("\r\n")));
         window->show();
         QApplication::processEvents();
     }
@@ -90,6 +112,39 @@ void keystroke(benchmark::State &state, Where where)
     // Leave the document as it was for the next benchmark of this size.
     editor.SendScintilla(SourceEditor::SCI_DELETERANGE, position, typed);
     editor.SendScintilla(SourceEditor::SCI_EMPTYUNDOBUFFER);
+}
+
+// A caret move the way the window sees it: the key, then the editor's update notification,
+// which repainting sends and which sets the caret panes. The repaint itself is left out: laying
+// out a line of megabytes is the editor's cost, not the panes'.
+void moveCaret(SourceEditor &editor, Qt::Key key)
+{
+    pressKey(editor, key);
+    Q_EMIT editor.SCN_UPDATEUI(SourceEditor::SC_UPDATE_SELECTION);
+}
+
+// Left and Right in turn at the end of the one line.
+void caretMoveAtLineEnd(benchmark::State &state)
+{
+    SourceEditor &editor = *oneLineWindowWith(state.range(0)).editor();
+    editor.SendScintilla(SourceEditor::SCI_DOCUMENTEND);
+    moveCaret(editor, Qt::Key_Left);
+    bool left = false;
+    for (auto _ : state) {
+        moveCaret(editor, left ? Qt::Key_Left : Qt::Key_Right);
+        left = !left;
+    }
+}
+
+// Home and End in turn: every End counts the characters of the whole line once.
+void caretJumpHomeEnd(benchmark::State &state)
+{
+    SourceEditor &editor = *oneLineWindowWith(state.range(0)).editor();
+    bool home = true;
+    for (auto _ : state) {
+        moveCaret(editor, home ? Qt::Key_Home : Qt::Key_End);
+        home = !home;
+    }
 }
 
 // The first keystrokes at the start of a freshly loaded document, repaint left out.
@@ -135,8 +190,21 @@ BENCHMARK_CAPTURE(keystroke, start, Where::Start)->Apply(documentSizes);
 BENCHMARK_CAPTURE(keystroke, middle, Where::Middle)->Apply(documentSizes);
 BENCHMARK_CAPTURE(keystroke, end, Where::End)->Apply(documentSizes);
 BENCHMARK(typingAfterLoad)->Apply(documentSizes)->Iterations(3);
+BENCHMARK(caretMoveAtLineEnd)
+    ->ArgName("bytes")
+    ->Arg(5 << 20)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(caretJumpHomeEnd)
+    ->ArgName("bytes")
+    ->Arg(5 << 20)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 int main(int argc, char *argv[])
 {
-    return runQtBenchmarks(argc, argv, [] { windows.clear(); });
+    return runQtBenchmarks(argc, argv, [] {
+        windows.clear();
+        oneLineWindows.clear();
+    });
 }

@@ -4,6 +4,7 @@
 
 #include <Qsci/qscilexerhtml.h>
 #include <QContextMenuEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QStringDecoder>
 
@@ -33,6 +34,7 @@ SourceEditor::SourceEditor(QWidget *parent) : QsciScintilla(parent), m_lexer(new
     setMarginLineNumbers(0, true);
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &SourceEditor::onModified);
+    dropCaretColumnWalk();
 }
 
 void SourceEditor::InsertAtCaret(const QString &text)
@@ -64,10 +66,25 @@ void SourceEditor::setSelectionLength(int length)
 
 int SourceEditor::caretLine() const
 {
-    int line = 0;
-    int index = 0;
-    getCursorPosition(&line, &index);
-    return line + 1;
+    // Straight from the line table: getCursorPosition() also walks the line for its index.
+    const auto position = static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS));
+    return static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, position)) + 1;
+}
+
+qsizetype SourceEditor::caretColumn() const
+{
+    return m_caretColumn.columnAt(SendScintilla(SCI_GETCURRENTPOS));
+}
+
+void SourceEditor::dropCaretColumnWalk()
+{
+    // QScintilla's own update handler works out the caret's column for its
+    // cursorPositionChanged() by walking the caret's line from its start on every caret move,
+    // which on a line of megabytes costs more than a frame. Nothing here listens to that
+    // signal and brace matching stays off, which is all the handler does besides.
+    const QMetaObject &meta = QsciScintilla::staticMetaObject;
+    const QMetaMethod handler = meta.method(meta.indexOfSlot("handleUpdateUI(int)"));
+    disconnect(this, QMetaMethod::fromSignal(&QsciScintillaBase::SCN_UPDATEUI), this, handler);
 }
 
 void SourceEditor::fitLineNumberMargin()
@@ -118,8 +135,12 @@ qsizetype SourceEditor::gbkSizeAround(long from, long to) const
     return gbkByteCount(window, windowEnd - windowStart, first - windowStart, last - windowStart);
 }
 
-void SourceEditor::onModified(int position, int type, const char *, int length)
+void SourceEditor::onModified(int position, int type, const char *text, int length)
 {
+    if (type & SC_MOD_INSERTTEXT)
+        m_caretColumn.textInserted(position, text, length);
+    if (type & SC_MOD_BEFOREDELETE)
+        m_caretColumn.textAboutToBeDeleted(position, length);
     // The characters near a change are measured before it and again after it; everything
     // further away keeps its bytes.
     if (type & SC_MOD_BEFOREINSERT)
@@ -150,6 +171,7 @@ void SourceEditor::adoptDocument(void *document, bool highlighted)
     if (!highlighted)
         applyPlainStyle();
     setModified(false);
+    m_caretColumn.forget();
     // The swap sends no change notifications: the count starts afresh from the new text.
     m_gbkSize = countGbkSize();
     fitLineNumberMargin();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/CaretColumn.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <span>
@@ -31,6 +33,9 @@ public:
 
     // Line of the caret, counted from 1.
     int caretLine() const;
+    // Characters between the caret's line start and the caret, counted from 0. Cheap
+    // wherever the caret stands: see CaretColumn.
+    qsizetype caretColumn() const;
 
     // Bytes of the text as GB18030 writes them. A running count kept exact by the editor's
     // change notifications, so reading it costs nothing whatever the document's size.
@@ -68,6 +73,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void dropCaretColumnWalk();
     void fitLineNumberMargin();
     // The editor's UTF-8 buffer, valid until the next change.
     QByteArrayView buffer() const;
@@ -81,4 +87,5 @@ private:
     qsizetype m_gbkSize = 0;
     bool m_adopting = false;
     qsizetype m_marginDigits = 0;
+    CaretColumn m_caretColumn{*this};
 };

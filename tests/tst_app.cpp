@@ -28,7 +28,6 @@ private Q_SLOTS:
     void insertAtCaret();
     void lineNumberMarginFitsLastLine();
     void startUp();
-    void caretMoveLeavesPanes();
     void layout_data();
     void layout();
     void tinyWindowShowsNothing();
@@ -139,23 +138,6 @@ void TestApp::startUp()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_COMPARE(window.statusPanes()->paneText(3), QStringLiteral("13"));
-}
-
-void TestApp::caretMoveLeavesPanes()
-{
-    EditorWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE(window.statusPanes()->paneText(3), QStringLiteral("13"));
-    window.editor()->setFocus();
-    window.editor()->setCursorPosition(2, 0);
-    QTest::keyClick(window.editor(), Qt::Key_Down);
-    QTest::qWait(50);
-    QCOMPARE(window.statusPanes()->paneText(3), QStringLiteral("13"));
-    QCOMPARE(window.statusPanes()->paneText(5), QStringLiteral("0"));
-
-    QTest::keyClicks(window.editor(), QStringLiteral("x"));
-    QTRY_COMPARE(window.statusPanes()->paneText(3), QStringLiteral("4"));
 }
 
 void TestApp::layout_data()
