@@ -91,14 +91,16 @@ Outcome findNext(SourceEditor &editor, const SearchOptions &options)
     if (options.backwards) {
         match = find(editor, options, selectionStart, 0);
         // An empty match where the caret stands would be found again and again.
-        if (match.found() && match.end == selectionEnd && selectionStart > 0)
+        if (match.found() && match.start == match.end && match.end == selectionEnd &&
+            selectionStart > 0)
             match = find(editor, options,
                          editor.SendScintilla(Sci::SCI_POSITIONBEFORE,
                                               static_cast<unsigned long>(selectionStart)),
                          0);
     } else {
         match = find(editor, options, selectionEnd, length);
-        if (match.found() && match.end == selectionStart && selectionEnd < length)
+        if (match.found() && match.start == match.end && match.end == selectionStart &&
+            selectionEnd < length)
             match = find(editor, options, positionAfter(editor, selectionEnd), length);
     }
     if (patternIsBad(editor))
