@@ -1,8 +1,11 @@
 #include "editing/TextSearch.h"
 
+#include "editing/BytePattern.h"
 #include "editor/SourceEditor.h"
 
 #include <QElapsedTimer>
+
+#include <algorithm>
 
 namespace TextSearch {
 
@@ -58,6 +61,44 @@ long replaceTarget(SourceEditor &editor, const SearchOptions &options,
                                 replacement.constData());
 }
 
+// Whether [start, end) stands as a whole word, as Scintilla's own whole-word search has it.
+bool isWholeWord(SourceEditor &editor, const SearchOptions &options, const QByteArray &pattern,
+                 long start, long end)
+{
+    editor.SendScintilla(Sci::SCI_SETSEARCHFLAGS, searchFlags(options));
+    editor.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+    return editor.SendScintilla(Sci::SCI_SEARCHINTARGET, static_cast<uintptr_t>(pattern.size()),
+                                pattern.constData()) == start;
+}
+
+// Plain text straight in the buffer: Scintilla's own search goes character by character and
+// takes about half a second over 50 MB.
+MatchRange findInBytes(SourceEditor &editor, const SearchOptions &options,
+                       const QByteArray &pattern, long from, long to)
+{
+    const bool backwards = from > to;
+    const long low = std::min(from, to);
+    const long high = std::max(from, to);
+    // A range pointer moves the buffer's gap only when the gap lies inside the range: after a
+    // replacement it stands where the next search starts, so nothing is moved.
+    const auto *range = reinterpret_cast<const char *>(editor.SendScintilla(
+        Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(low), high - low));
+    QByteArrayView haystack(range, high - low);
+    const auto length = static_cast<long>(pattern.size());
+    for (;;) {
+        const qsizetype at = findBytes(haystack, pattern, !options.matchCase, backwards);
+        if (at < 0)
+            return {};
+        const long start = low + static_cast<long>(haystack.data() - range + at);
+        if (!options.wholeWord || isWholeWord(editor, options, pattern, start, start + length)) {
+            editor.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start),
+                                 start + length);
+            return {start, start + length};
+        }
+        haystack = backwards ? haystack.first(at + length - 1) : haystack.sliced(at + 1);
+    }
+}
+
 } // namespace
 
 MatchRange find(SourceEditor &editor, const SearchOptions &options, long from, long to)
@@ -65,6 +106,8 @@ MatchRange find(SourceEditor &editor, const SearchOptions &options, long from, l
     if (options.text.isEmpty())
         return {};
     const QByteArray pattern = options.text.toUtf8();
+    if (!options.regularExpression && (options.matchCase || casesAreAscii(options.text)))
+        return findInBytes(editor, options, pattern, from, to);
     editor.SendScintilla(Sci::SCI_SETSEARCHFLAGS, searchFlags(options));
     editor.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
     const long start = editor.SendScintilla(
