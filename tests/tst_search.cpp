@@ -211,7 +211,6 @@ void SearchTest::find_data()
                                          << "b" << 3 << 5 << 3;
     QTest::newRow("any case around Chinese") << "xx 中A 中a" << 0 << "中a"
                                              << "" << 3 << 5 << 2;
-                                << "" << 2 << 4 << 2;
     QTest::newRow("from the caret on") << "ab ab ab" << 1 << "ab"
                                        << "" << 3 << 5 << 3;
     // 丰 shares its first two bytes with 中: a class read byte by byte matches it too.
