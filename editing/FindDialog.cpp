@@ -167,6 +167,13 @@ void FindDialog::showMode(bool replacing)
     m_counter->start(options());
 }
 
+void FindDialog::hideEvent(QHideEvent *event)
+{
+    // A closed window counts nothing while the user types on.
+    m_counter->stop();
+    QDialog::hideEvent(event);
+}
+
 void FindDialog::findForward()
 {
     findInDirection(false);
@@ -242,7 +249,8 @@ void FindDialog::onSearchChanged()
     m_outcomeText.clear();
     m_countText.clear();
     showStatus();
-    m_counter->start(options());
+    if (isVisible())
+        m_counter->start(options());
 }
 
 void FindDialog::onCounted(int count)

@@ -33,6 +33,9 @@ public:
     SearchOptions options() const;
     QString status() const;
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void showMode(bool replacing);
     void findInDirection(bool backwards);
