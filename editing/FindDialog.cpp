@@ -59,9 +59,11 @@ QString text(const char *utf8)
 } // namespace
 
 FindDialog::FindDialog(SourceEditor &editor, QWidget *parent)
-    : QDialog(parent), m_editor(editor), m_counter(new MatchCounter(editor, this)),
-      m_findField(new QLineEdit), m_replaceField(new QLineEdit),
-      m_replaceLabel(new QLabel(text(kReplaceLabel))), m_status(new QLabel)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      m_editor(editor), m_counter(new MatchCounter(editor, this)), m_findField(new QLineEdit),
+      m_replaceField(new QLineEdit), m_replaceLabel(new QLabel(text(kReplaceLabel))),
+      m_status(new QLabel)
 {
     setObjectName(QStringLiteral("FindDialog"));
     m_findField->setObjectName(QStringLiteral("findText"));
