@@ -3,6 +3,7 @@
 #include "app/EditorWindow.h"
 #include "editing/FindDialog.h"
 #include "editing/GoToLine.h"
+#include "editing/TextSearch.h"
 #include "editor/SourceEditor.h"
 
 #include <QCheckBox>
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void replaceAll_data();
     void replaceAll();
     void replaceOneAtATime();
+    void cancelledReplaceAllChangesNothing();
 
     void parsePlace_data();
     void parsePlace();
@@ -390,6 +392,28 @@ void SearchTest::replaceOneAtATime()
     QCOMPARE(editor.text(), QStringLiteral("x dog dog"));
     editor.undo();
     QCOMPARE(editor.text(), QStringLiteral("x dog cat"));
+}
+
+void SearchTest::cancelledReplaceAllChangesNothing()
+{
+    SourceEditor &editor = *m_window->editor();
+    // Enough matches that the replacement outlasts one slice and asks whether to go on.
+    const QString text = QStringLiteral("ab 中 ").repeated(200000);
+    editor.setText(text);
+    editor.SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+    SearchOptions options;
+    options.text = QStringLiteral("ab");
+    int asked = 0;
+    const int count =
+        TextSearch::replaceAll(editor, options, QStringLiteral("xyz"), [&asked](double done) {
+            ++asked;
+            return !(done > 0 && done < 1);
+        });
+    QCOMPARE(count, -1);
+    QVERIFY(asked > 0);
+    QVERIFY(editor.text() == text);
+    // Nothing is left to undo: the partial replacement went with the cancel.
+    QVERIFY(!editor.isUndoAvailable());
 }
 
 void SearchTest::parsePlace_data()
