@@ -1,22 +1,27 @@
 #include "app/EditorWindow.h"
 
-#include "editor/GbkByteCount.h"
 #include "app/MenuTable.h"
-#include "platform/OuterSizeFitter.h"
-#include "document/PageSkeleton.h"
-#include "editor/SourceEditor.h"
 #include "app/StatusBar.h"
 #include "appearance/EditorAppearance.h"
 #include "appearance/Skin.h"
 #include "dialogs/DialogLauncher.h"
+#include "document/BrowserPreview.h"
 #include "document/DocumentController.h"
+#include "document/PageSkeleton.h"
 #include "editing/EditCommands.h"
+#include "editing/FindDialog.h"
+#include "editing/GoToLine.h"
+#include "editor/GbkByteCount.h"
+#include "editor/SourceEditor.h"
+#include "platform/OuterSizeFitter.h"
 #include "reference/ReferenceLists.h"
 #include "snippets/SnippetCatalogue.h"
 #include "snippets/ToolbarTabs.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenuBar>
@@ -28,6 +33,16 @@
 namespace {
 
 constexpr const char *kNoHighlightingRemark = "文件较大，已关闭语法着色";
+constexpr const char *kOnlyFirstOpenedNotice = "一次只能打开一个文件：已打开“%1”，其余 %2 个未打开";
+
+// Keys of the find window that have no menu item.
+struct FindKey
+{
+    const char *shortcut;
+    void (FindDialog::*run)();
+};
+constexpr FindKey kFindKeys[] = {{"F3", &FindDialog::findForward},
+                                 {"Shift+F3", &FindDialog::findBackward}};
 constexpr const char *kDocumentFilter = "web文件|*.html|asp文件|*.asp|css文件|*.css|所有文件|*.*";
 
 // Layout constants: window width less 8, window height less the toolbar strip and 65,
@@ -68,8 +83,11 @@ EditorWindow::EditorWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Tivelle网页编辑器 1.0"));
     createControls();
     createMenus();
-    m_documents = std::make_unique<DocumentController>(this, *m_editor, m_fileDialog,
-                                                       m_modifiedFlag);
+    createFindKeys();
+    m_documents =
+        std::make_unique<DocumentController>(this, *m_editor, m_fileDialog, m_modifiedFlag);
+    m_preview = std::make_unique<BrowserPreview>();
+    setAcceptDrops(true);
     move(50, 50);
     new OuterSizeFitter(*this, kDesignSize, OuterSizeFitter::Mode::Resizable);
     onCreated();
@@ -97,7 +115,8 @@ void EditorWindow::createControls()
         auto *list = new QListWidget(pageWidget);
         list->setObjectName(QStringLiteral("列表框%1").arg(page.listNumber));
         list->setGeometry(0, 0, 160, 378);
-        list->setStyleSheet(QStringLiteral("QListWidget { color: rgb(128, 128, 0); background: black; }"));
+        list->setStyleSheet(
+            QStringLiteral("QListWidget { color: rgb(128, 128, 0); background: black; }"));
         m_lists[page.listNumber - 1] = list;
         m_referenceTabs->addTab(pageWidget, QString::fromUtf8(page.caption));
     }
@@ -107,6 +126,9 @@ void EditorWindow::createControls()
     connect(m_editor, &SourceEditor::contentChanged, this, &EditorWindow::onTextChanged);
     connect(m_editor, &SourceEditor::SCN_UPDATEUI, this, &EditorWindow::onEditorUpdated);
     connect(m_editor, &SourceEditor::rightButtonReleased, this, &EditorWindow::onEditorRightButton);
+    // Opened once the drop is over: the save question must not run inside the drag.
+    connect(m_editor, &SourceEditor::filesDropped, this, &EditorWindow::onFilesDropped,
+            Qt::QueuedConnection);
     connect(m_editor, &SourceEditor::highlightingChanged, this, [this](bool highlighted) {
         m_statusBar->setRemark(highlighted ? QString() : QString::fromUtf8(kNoHighlightingRemark));
     });
@@ -150,9 +172,22 @@ void EditorWindow::createMenus()
             continue;
         }
         QAction *action = parentMenu->addAction(caption);
+        if (row.shortcut)
+            action->setShortcut(QKeySequence(QString::fromUtf8(row.shortcut)));
         connect(action, &QAction::triggered, this, [this, &row] { runCommand(row); });
         if (inEditMenu)
             m_editMenuActions[row.command] = action;
+    }
+}
+
+void EditorWindow::createFindKeys()
+{
+    m_findDialog = new FindDialog(*m_editor, this);
+    for (const FindKey &key : kFindKeys) {
+        auto *action = new QAction(this);
+        action->setShortcut(QKeySequence(QString::fromUtf8(key.shortcut)));
+        connect(action, &QAction::triggered, m_findDialog, key.run);
+        addAction(action);
     }
 }
 
@@ -233,7 +268,19 @@ void EditorWindow::runCommand(const MenuRow &row)
         openBackgroundDialog(editor);
         break;
     case Command::About:
-        openAboutDialog();
+        openAboutDialog(this);
+        break;
+    case Command::Find:
+        m_findDialog->showFind();
+        break;
+    case Command::Replace:
+        m_findDialog->showReplace();
+        break;
+    case Command::GoToLine:
+        askAndGoToLine(editor, this);
+        break;
+    case Command::PreviewInBrowser:
+        m_preview->show(editor.wholeText(), m_documents->documentPath(), this);
         break;
     }
     returnFocusToEditor(row.command);
@@ -282,6 +329,15 @@ void EditorWindow::onEditorRightButton(const QPoint &globalPos)
     m_contextMenu->exec(globalPos);
 }
 
+void EditorWindow::onFilesDropped(const QStringList &paths)
+{
+    if (!m_documents->openDropped(paths) || paths.size() < 2)
+        return;
+    m_statusBar->showNotice(QString::fromUtf8(kOnlyFirstOpenedNotice)
+                                .arg(QDir::toNativeSeparators(paths.constFirst()))
+                                .arg(paths.size() - 1));
+}
+
 void EditorWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
@@ -311,4 +367,21 @@ void EditorWindow::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+void EditorWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void EditorWindow::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = droppedFiles(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over: the save question must not run inside the drag.
+    QMetaObject::invokeMethod(
+        this, [this, paths] { onFilesDropped(paths); }, Qt::QueuedConnection);
 }

@@ -9,7 +9,9 @@
 #include <map>
 #include <memory>
 
+class BrowserPreview;
 class DocumentController;
+class FindDialog;
 class QListWidget;
 class QMenu;
 class QTabWidget;
@@ -33,6 +35,8 @@ public:
     QMenu *contextMenu() const { return m_contextMenu; }
     FileDialog &fileDialog() { return m_fileDialog; }
     DocumentController &documents() { return *m_documents; }
+    FindDialog &findDialog() { return *m_findDialog; }
+    BrowserPreview &preview() { return *m_preview; }
     qint32 ModifiedFlag() const { return m_modifiedFlag; }
 
     // The Edit menu's item running this command (undo, cut, copy, paste, delete, select all).
@@ -44,15 +48,19 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createControls();
     void createMenus();
+    void createFindKeys();
     void onCreated();
     void onTextChanged();
     void onEditorUpdated(int updated);
     void returnFocusToEditor(Command command);
     void onEditorRightButton(const QPoint &globalPos);
+    void onFilesDropped(const QStringList &paths);
     void layoutPanels();
 
     SourceEditor *m_editor = nullptr;
@@ -64,6 +72,8 @@ private:
     std::map<Command, QAction *> m_editMenuActions;
     FileDialog m_fileDialog;
     std::unique_ptr<DocumentController> m_documents;
+    FindDialog *m_findDialog = nullptr;
+    std::unique_ptr<BrowserPreview> m_preview;
     qint32 m_modifiedFlag = 0;
     bool m_caretPanesPending = false;
 };

@@ -23,6 +23,10 @@ constexpr MenuRow page(const char *caption, int index)
 {
     return {caption, 1, Command::ShowReferencePage, index};
 }
+constexpr MenuRow keyed(const char *caption, Command command, const char *shortcut)
+{
+    return {caption, 1, command, 0, shortcut};
+}
 constexpr MenuRow menu(const char *caption, int level = 0)
 {
     return {caption, level};
@@ -54,6 +58,10 @@ constexpr auto kMenuTable = std::to_array<MenuRow>({
     item("删除", 1, Command::Delete),
     separator(),
     item("选择全部的", 1, Command::SelectAll),
+    separator(),
+    keyed("查找...", Command::Find, "Ctrl+F"),
+    keyed("替换...", Command::Replace, "Ctrl+H"),
+    keyed("转到行...", Command::GoToLine, "Ctrl+G"),
 
     menu("  插入  "),
     dialog("超级链接...", 1, DialogKind::Hyperlink),
@@ -98,6 +106,8 @@ constexpr auto kMenuTable = std::to_array<MenuRow>({
     page("html参考", 1),
     page("ihtml参考", 2),
     page("asp参考", 3),
+    separator(),
+    keyed("在浏览器中预览", Command::PreviewInBrowser, "F12"),
 
     menu("  java特效"),
     snippet("加入收藏夹", 1, SnippetId::AddFavorite),

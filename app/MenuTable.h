@@ -12,6 +12,7 @@ struct MenuRow
     int level;
     Command command = Command::None;
     int argument = 0;
+    const char *shortcut = nullptr; // a QKeySequence text; only items added after the design's
 };
 
 // The caption of the top-level menu that is never shown in the bar.

@@ -1,6 +1,7 @@
 #include "app/StatusBar.h"
 
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 struct PaneDesign
@@ -9,9 +10,10 @@ struct PaneDesign
     const char *text;
 };
 constexpr PaneDesign kPanes[StatusBar::kPaneCount] = {
-    {55, "程序行数"}, {50, "0"}, {55, "光标行位"}, {50, "1"}, {55, "光标列位"},
-    {50, "0"},       {55, "程序长度"}, {55, ""}, {55, ""},
+    {55, "程序行数"}, {50, "0"},        {55, "光标行位"}, {50, "1"}, {55, "光标列位"},
+    {50, "0"},        {55, "程序长度"}, {55, ""},         {55, ""},
 };
+constexpr int kNoticeMs = 10000;
 } // namespace
 
 StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
@@ -39,6 +41,14 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
     // It takes the room the panes leave and gives way first when the window is narrow.
     m_remark->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     addWidget(m_remark, 1);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("notice"));
+    m_notice->hide();
+    addWidget(m_notice);
+    m_noticeTimer = new QTimer(this);
+    m_noticeTimer->setSingleShot(true);
+    m_noticeTimer->setInterval(kNoticeMs);
+    connect(m_noticeTimer, &QTimer::timeout, m_notice, &QLabel::hide);
 }
 
 void StatusBar::setPaneText(int pane, const QString &text)
@@ -60,4 +70,16 @@ void StatusBar::setRemark(const QString &text)
 QString StatusBar::remark() const
 {
     return m_remark->text();
+}
+
+void StatusBar::showNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_notice->show();
+    m_noticeTimer->start();
+}
+
+QString StatusBar::notice() const
+{
+    return m_notice->isVisibleTo(this) ? m_notice->text() : QString();
 }

@@ -5,6 +5,7 @@
 #include <array>
 
 class QLabel;
+class QTimer;
 
 // The nine text panes along the bottom edge: captions in 0, 2, 4, 6; values in 1, 3, 5, 7.
 class StatusBar : public QStatusBar
@@ -23,7 +24,13 @@ public:
     void setRemark(const QString &text);
     QString remark() const;
 
+    // A passing notice after the remark, such as files left unopened; it goes by itself.
+    void showNotice(const QString &text);
+    QString notice() const;
+
 private:
     std::array<QLabel *, kPaneCount> m_panes{};
     QLabel *m_remark = nullptr;
+    QLabel *m_notice = nullptr;
+    QTimer *m_noticeTimer = nullptr;
 };

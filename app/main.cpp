@@ -1,4 +1,5 @@
 #include "app/EditorWindow.h"
+#include "platform/QtTranslations.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -7,6 +8,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    installQtTranslations();
     // Qt's file dialog remembers its history through QSettings; the editor keeps nothing
     // between runs, so that goes to a folder that disappears with the process.
     const QTemporaryDir settingsDir;

@@ -1,8 +1,9 @@
 #include "appearance/EditorAppearance.h"
 
-#include "editor/SourceEditor.h"
 #include "appearance/BackgroundDialog.h"
+#include "editor/SourceEditor.h"
 #include "platform/FileDialog.h"
+#include "platform/WindowPlacement.h"
 
 void ApplyEditorFont(SourceEditor &editor, FileDialog &fileDialog)
 {
@@ -29,5 +30,6 @@ void ApplyEditorFont(SourceEditor &editor, FileDialog &fileDialog)
 void openBackgroundDialog(SourceEditor &editor)
 {
     BackgroundDialog dialog(editor);
+    placeOver(dialog, &editor);
     dialog.exec();
 }

@@ -1,6 +1,5 @@
 #include "dialogs/DialogLauncher.h"
 
-#include "editor/SourceEditor.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/AnchorDialog.h"
 #include "dialogs/BackgroundSoundDialog.h"
@@ -19,6 +18,8 @@
 #include "dialogs/TextFieldDialog.h"
 #include "dialogs/TimeStamp.h"
 #include "dialogs/VideoDialog.h"
+#include "editor/SourceEditor.h"
+#include "platform/WindowPlacement.h"
 
 void openElementDialog(DialogKind kind, SourceEditor &editor, FileDialog &sharedFileDialog)
 {
@@ -79,8 +80,9 @@ void insertTimeStamp(SourceEditor &editor)
     editor.InsertAtCaret(QString::fromUtf8(kTimeStampText));
 }
 
-void openAboutDialog()
+void openAboutDialog(const QWidget *over)
 {
     AboutDialog dialog;
+    placeOver(dialog, over);
     dialog.exec();
 }

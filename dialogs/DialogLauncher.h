@@ -3,6 +3,7 @@
 #include "dialogs/DialogKind.h"
 
 class FileDialog;
+class QWidget;
 class SourceEditor;
 
 // Opens an element dialog modally; returns when it has closed. The image dialog browses
@@ -12,5 +13,5 @@ void openElementDialog(DialogKind kind, SourceEditor &editor, FileDialog &shared
 // "时间标签": inserts the time stamp at the caret.
 void insertTimeStamp(SourceEditor &editor);
 
-// "关于": the About dialog.
-void openAboutDialog();
+// "关于": the About dialog, over the window of over when one is given.
+void openAboutDialog(const QWidget *over = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DesignedDialog.h"
+#include "platform/WindowPlacement.h"
 
 #include <QStringList>
 
@@ -35,9 +36,11 @@ private:
     SourceEditor &m_editor;
 };
 
-// Opens a dialog of type D modally (no owner) and returns when it has closed.
+// Opens a dialog of type D modally (no owner) over the editor's window and returns when it
+// has closed.
 template <typename D, typename... Args> void execElementDialog(SourceEditor &editor, Args &&...args)
 {
     D dialog(editor, std::forward<Args>(args)...);
+    placeOver(dialog, &editor);
     dialog.exec();
 }

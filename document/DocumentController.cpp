@@ -1,10 +1,10 @@
 #include "document/DocumentController.h"
 
+#include "document/DocumentTemplates.h"
 #include "document/PageSkeleton.h"
-#include "editor/SourceEditor.h"
 #include "editor/DocumentFile.h"
 #include "editor/DocumentLoader.h"
-#include "document/DocumentTemplates.h"
+#include "editor/SourceEditor.h"
 #include "platform/FileDialog.h"
 
 #include <QDir>
@@ -64,8 +64,20 @@ void DocumentController::openFile(const QString &path)
         reportFailure(m_window, kOpenFailedTitle, kOpenFailedText, path, loaded.error);
         return;
     }
-    if (loaded.document)
-        m_editor.adoptDocument(loaded.document, loaded.highlighted);
+    if (!loaded.document)
+        return;
+    m_editor.adoptDocument(loaded.document, loaded.highlighted);
+    m_documentPath = path;
+}
+
+bool DocumentController::openDropped(const QStringList &paths)
+{
+    if (paths.isEmpty() || askToSaveChanges() == AfterPrompt::Stop)
+        return false;
+    // As after Open, the next save dialog proposes the file.
+    m_fileDialog.fileName = paths.constFirst();
+    openFile(paths.constFirst());
+    return true;
 }
 
 void DocumentController::save()
@@ -92,6 +104,7 @@ void DocumentController::startFromTemplate(std::span<const char *const> pieces)
 {
     if (askToSaveChanges() == AfterPrompt::Stop)
         return;
+    m_documentPath.clear();
     // A document shown without highlighting keeps no style bytes: a new one takes its place.
     if (m_editor.isHighlighted())
         m_editor.clear();
@@ -112,8 +125,10 @@ bool DocumentController::saveToChosenFile()
 bool DocumentController::saveFile(const QString &path)
 {
     const QString failure = writeDocumentFile(path, m_editor.wholeText());
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        m_documentPath = path;
         return true;
+    }
     reportFailure(m_window, kSaveFailedTitle, kSaveFailedText, path, failure);
     return false;
 }

@@ -3,6 +3,7 @@
 #include "document/SaveChangesPrompt.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <span>
@@ -30,6 +31,13 @@ public:
     void openFile(const QString &path);
     bool saveFile(const QString &path);
 
+    // Files dropped on the window: the first opens as Open opens a chosen file, after the
+    // same question. Returns false when the question stopped it.
+    bool openDropped(const QStringList &paths);
+
+    // The file the text was last opened from or saved to; empty for a new document.
+    const QString &documentPath() const { return m_documentPath; }
+
     // The closing handler: true when the window may close.
     bool mayClose();
 
@@ -43,4 +51,5 @@ private:
     SourceEditor &m_editor;
     FileDialog &m_fileDialog;
     const qint32 &m_modifiedFlag;
+    QString m_documentPath;
 };

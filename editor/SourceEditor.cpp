@@ -2,25 +2,38 @@
 
 #include "editor/GbkByteCount.h"
 
-#include <Qsci/qscilexerhtml.h>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QMetaMethod>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStringDecoder>
+#include <Qsci/qscilexerhtml.h>
 
 #include <algorithm>
 
 namespace {
 // Styles that draw plain text rather than markup: the text colour goes to these only,
 // so tags, attributes and script keep their highlighting colours.
-constexpr int kDefaultTextStyles[] = {QsciLexerHTML::Default, QsciLexerHTML::HTMLComment,
-                                      QsciLexerHTML::JavaScriptDefault,
-                                      QsciLexerHTML::ASPJavaScriptDefault,
-                                      QsciLexerHTML::VBScriptDefault, QsciLexerHTML::ASPVBScriptDefault};
+constexpr int kDefaultTextStyles[] = {
+    QsciLexerHTML::Default,           QsciLexerHTML::HTMLComment,
+    QsciLexerHTML::JavaScriptDefault, QsciLexerHTML::ASPJavaScriptDefault,
+    QsciLexerHTML::VBScriptDefault,   QsciLexerHTML::ASPVBScriptDefault};
 constexpr int kStyleCount = 128;
 } // namespace
 
-SourceEditor::SourceEditor(QWidget *parent) : QsciScintilla(parent), m_lexer(new QsciLexerHTML(this))
+QStringList droppedFiles(const QMimeData *data)
+{
+    QStringList paths;
+    if (data && data->hasUrls())
+        for (const QUrl &url : data->urls())
+            if (url.isLocalFile())
+                paths << url.toLocalFile();
+    return paths;
+}
+
+SourceEditor::SourceEditor(QWidget *parent)
+    : QsciScintilla(parent), m_lexer(new QsciLexerHTML(this))
 {
     setObjectName(QStringLiteral("超级编辑框1"));
     setUtf8(true);
@@ -101,7 +114,8 @@ QByteArrayView SourceEditor::buffer() const
 {
     auto *self = const_cast<SourceEditor *>(this);
     const auto length = static_cast<qsizetype>(self->SendScintilla(SCI_GETLENGTH));
-    const auto *bytes = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
+    const auto *bytes =
+        reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
     return {bytes, length};
 }
 
@@ -129,9 +143,8 @@ qsizetype SourceEditor::gbkSizeAround(long from, long to) const
     const long last = std::min(length, to + kReach);
     const long windowStart = std::max(0L, first - kReach);
     const long windowEnd = std::min(length, last + kReach);
-    const auto *window = reinterpret_cast<const char *>(
-        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(windowStart),
-                      windowEnd - windowStart));
+    const auto *window = reinterpret_cast<const char *>(SendScintilla(
+        SCI_GETRANGEPOINTER, static_cast<unsigned long>(windowStart), windowEnd - windowStart));
     return gbkByteCount(window, windowEnd - windowStart, first - windowStart, last - windowStart);
 }
 
@@ -235,4 +248,32 @@ void SourceEditor::contextMenuEvent(QContextMenuEvent *event)
 {
     // The window pops up its own menu on the button release.
     event->accept();
+}
+
+void SourceEditor::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppedFiles(event->mimeData()).isEmpty())
+        QsciScintilla::dragEnterEvent(event);
+    else
+        event->acceptProposedAction();
+}
+
+void SourceEditor::dragMoveEvent(QDragMoveEvent *event)
+{
+    // Files show no drop caret in the text: they are opened, not inserted.
+    if (droppedFiles(event->mimeData()).isEmpty())
+        QsciScintilla::dragMoveEvent(event);
+    else
+        event->acceptProposedAction();
+}
+
+void SourceEditor::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = droppedFiles(event->mimeData());
+    if (paths.isEmpty()) {
+        QsciScintilla::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    Q_EMIT filesDropped(paths);
 }

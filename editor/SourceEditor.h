@@ -6,7 +6,11 @@
 
 #include <span>
 
+class QMimeData;
 class QsciLexerHTML;
+
+// The local files a drag carries; none for text, or for addresses that are no local files.
+QStringList droppedFiles(const QMimeData *data);
 
 // The document's editing control: HTML with embedded script, ASP and CSS highlighting,
 // CR LF line ends, and the operations the rest of the program uses on the text.
@@ -67,10 +71,15 @@ Q_SIGNALS:
     // the change.
     void contentChanged();
     void highlightingChanged(bool highlighted);
+    // Local files were dropped on the text; dropped text is inserted as before.
+    void filesDropped(const QStringList &paths);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void dropCaretColumnWalk();

@@ -1,7 +1,8 @@
 #include "platform/DesignedDialog.h"
 
-#include "platform/OuterSizeFitter.h"
+#include "platform/DialogKeys.h"
 #include "platform/FileDialog.h"
+#include "platform/OuterSizeFitter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +33,7 @@ DesignedDialog::DesignedDialog(const char *roleName, const char *caption, QSize 
     setObjectName(QString::fromUtf8(roleName));
     setWindowTitle(QString::fromUtf8(caption));
     new OuterSizeFitter(*this, outerSize, OuterSizeFitter::Mode::Fixed);
+    installDialogKeys(*this);
     if (!parent) {
         move(50, 50);
         return;

@@ -53,10 +53,10 @@ wmctrl -i -c "$window"
 question="$(wait_for_window '^询问$')"
 [ -n "$question" ] || fail "closing did not ask whether to save"
 echo "question $question: $(xdotool getwindowname "$question")"
-# Yes is the default button.
+# Yes is the default button; Qt's own windows speak Chinese, the save dialog included.
 xdotool windowactivate --sync "$question" key Return
 
-dialog="$(wait_for_window '^Save As$')"
+dialog="$(wait_for_window '^另存为$')"
 [ -n "$dialog" ] || fail "Yes did not show the save dialog"
 target="$workdir/page.html"
 # The file-name field has the focus when the dialog opens.

@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
-#include "editor/GbkByteCount.h"
-#include "document/PageSkeleton.h"
-#include "editor/SourceEditor.h"
 #include "app/StatusBar.h"
+#include "document/PageSkeleton.h"
+#include "editor/GbkByteCount.h"
+#include "editor/SourceEditor.h"
 
 #include <QClipboard>
 #include <QListWidget>
@@ -49,7 +49,8 @@ void TestApp::sizePane_data()
     QTest::newRow("20 bytes") << QString(20, u'a') << qsizetype(20) << "0.02k";
     QTest::newRow("1024 bytes") << QString(1024, u'a') << qsizetype(1024) << "1k";
     QTest::newRow("1536 bytes") << QString(1536, u'a') << qsizetype(1536) << "1.5k";
-    QTest::newRow("ten Chinese") << QStringLiteral("网页编辑器网页编辑器") << qsizetype(20) << "0.02k";
+    QTest::newRow("ten Chinese") << QStringLiteral("网页编辑器网页编辑器") << qsizetype(20)
+                                 << "0.02k";
     QTest::newRow("CR LF counts 2") << QStringLiteral("a\r\nb\r\n") << qsizetype(6) << "0.01k";
     QTest::newRow("half rounds up") << QString(128, u'x') << qsizetype(128) << "0.13k";
     QTest::newRow("outside GBK is 4") << QStringLiteral("a\U0001F600") << qsizetype(5) << "0k";
@@ -129,7 +130,8 @@ void TestApp::startUp()
     QCOMPARE(window.statusPanes()->paneText(7), formatKilobytes(skeleton.toUtf8().size()));
     QCOMPARE(skeleton.toUtf8().size(), 255);
     QCOMPARE(window.statusPanes()->paneText(7), QStringLiteral("0.25k"));
-    const char *captions[] = {"程序行数", nullptr, "光标行位", nullptr, "光标列位", "0", "程序长度", nullptr, ""};
+    const char *captions[] = {"程序行数", nullptr,    "光标行位", nullptr, "光标列位",
+                              "0",        "程序长度", nullptr,    ""};
     for (int i = 0; i < StatusBar::kPaneCount; ++i)
         if (captions[i])
             QCOMPARE(window.statusPanes()->paneText(i), QString::fromUtf8(captions[i]));
@@ -195,7 +197,8 @@ void TestApp::tinyWindowShowsNothing()
 }
 
 namespace {
-// Captions of a menu's items with submenus expanded as "parent>item" and separators "-".
+// Captions of a menu's items with submenus expanded as "parent>item" and separators "-"; an
+// item's key follows its caption in brackets.
 QStringList menuCaptions(const QMenu *menu, const QString &prefix = {})
 {
     QStringList result;
@@ -206,8 +209,10 @@ QStringList menuCaptions(const QMenu *menu, const QString &prefix = {})
             result << prefix + action->text();
             result << menuCaptions(action->menu(), prefix + action->text() + QLatin1Char('>'));
         } else {
-            result << prefix + action->text();
-            if (!action->shortcut().isEmpty() || action->isCheckable() || !action->isEnabled())
+            const QKeySequence key = action->shortcut();
+            result << prefix + action->text() +
+                          (key.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(key.toString()));
+            if (action->isCheckable() || !action->isEnabled())
                 result << QStringLiteral("!bad item state");
         }
     }
@@ -224,25 +229,57 @@ void TestApp::menuTree()
             titles << action->text();
         return titles;
     }();
-    QCOMPARE(bar, (QStringList{"  文件  ", "  编辑  ", "  插入  ", "  工具", "  java特效", "   SQL  ",
-                               "  选项", "  帮助  "}));
+    QCOMPARE(bar, (QStringList{"  文件  ", "  编辑  ", "  插入  ", "  工具", "  java特效",
+                               "   SQL  ", "  选项", "  帮助  "}));
 
     const QList<QStringList> expected = {
         {"新建", "新建>新建html文件", "新建>新建asp文件", "新建>新建css文件", "打开", "-", "保存",
          "另存为...", "-", "退出"},
-        {"撤消", "-", "剪切", "复制", "粘贴", "删除", "-", "选择全部的"},
-        {"超级链接...", "图片...", "水平线", "多媒体", "多媒体>flash", "多媒体>wmp", "多媒体>背景音乐", "-",
-         "加入以有的css", "编辑css", "-", "表格", "表格>表格", "表格>-", "表格>TR", "表格>TH", "表格>TD",
-         "表格>标题", "表单", "表单>表单", "表单>-", "表单>文本框", "表单>复选框", "表单>单选框",
-         "表单>分组框", "表单>按键", "表单>下拉式列表", "脚本对象", "脚本对象>插入脚本",
-         "脚本对象>插入noscript", "脚本对象>-", "脚本对象>插入JavaScript", "脚本对象>插入VBScript", "-",
-         "日期标签", "时间标签"},
-        {"vb参考", "html参考", "ihtml参考", "asp参考"},
-        {"加入收藏夹", "设为首页", "调整窗体大小", "IE按钮", "-", "分时问候", "前后退按钮", "检测浏览器",
-         "防止网页被他人调用", "IE浏览器滚动条设置"},
-        {"筛选", "筛选>SELECT*FROM..WHERE", "筛选>SELECT*FROM..WHERE..LIKE", "筛选>SELECT*FROM..WHERE..IN",
-         "筛选>SELECT*FROM..WHERE..BETWEEN", "-", "排序", "排序>递增", "排序>递减", "-", "增加记录",
-         "更新记录", "删除记录"},
+        // Items added to the design's come after a separator, with keys.
+        {"撤消", "-", "剪切", "复制", "粘贴", "删除", "-", "选择全部的", "-", "查找... [Ctrl+F]",
+         "替换... [Ctrl+H]", "转到行... [Ctrl+G]"},
+        {"超级链接...",
+         "图片...",
+         "水平线",
+         "多媒体",
+         "多媒体>flash",
+         "多媒体>wmp",
+         "多媒体>背景音乐",
+         "-",
+         "加入以有的css",
+         "编辑css",
+         "-",
+         "表格",
+         "表格>表格",
+         "表格>-",
+         "表格>TR",
+         "表格>TH",
+         "表格>TD",
+         "表格>标题",
+         "表单",
+         "表单>表单",
+         "表单>-",
+         "表单>文本框",
+         "表单>复选框",
+         "表单>单选框",
+         "表单>分组框",
+         "表单>按键",
+         "表单>下拉式列表",
+         "脚本对象",
+         "脚本对象>插入脚本",
+         "脚本对象>插入noscript",
+         "脚本对象>-",
+         "脚本对象>插入JavaScript",
+         "脚本对象>插入VBScript",
+         "-",
+         "日期标签",
+         "时间标签"},
+        {"vb参考", "html参考", "ihtml参考", "asp参考", "-", "在浏览器中预览 [F12]"},
+        {"加入收藏夹", "设为首页", "调整窗体大小", "IE按钮", "-", "分时问候", "前后退按钮",
+         "检测浏览器", "防止网页被他人调用", "IE浏览器滚动条设置"},
+        {"筛选", "筛选>SELECT*FROM..WHERE", "筛选>SELECT*FROM..WHERE..LIKE",
+         "筛选>SELECT*FROM..WHERE..IN", "筛选>SELECT*FROM..WHERE..BETWEEN", "-", "排序",
+         "排序>递增", "排序>递减", "-", "增加记录", "更新记录", "删除记录"},
         {"字体设置", "背景设置"},
         {"关于"},
     };
@@ -256,7 +293,8 @@ void TestApp::menuTree()
     QCOMPARE(context->objectName(), QStringLiteral("EditorContextMenu"));
     QCOMPARE(context->title(), QStringLiteral("鼠标菜单"));
     QCOMPARE(context->parent(), &window);
-    QCOMPARE(menuCaptions(context), (QStringList{"剪切", "复制", "粘贴", "删除", "-", "选择全部的"}));
+    QCOMPARE(menuCaptions(context),
+             (QStringList{"剪切", "复制", "粘贴", "删除", "-", "选择全部的"}));
 }
 
 void TestApp::rightButtonEnablesEditItems()
@@ -273,9 +311,9 @@ void TestApp::rightButtonEnablesEditItems()
         bool select;
         bool clipboardText;
     };
-    for (const Case &c : {Case{"no selection, no text", false, false},
-                          Case{"selection and text", true, true},
-                          Case{"no selection, text", false, true}}) {
+    for (const Case &c :
+         {Case{"no selection, no text", false, false}, Case{"selection and text", true, true},
+          Case{"no selection, text", false, true}}) {
         if (c.clipboardText)
             QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
         else

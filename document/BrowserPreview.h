@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QWidget;
+
+// The page as the browser receives it: the text, with a <base href> to documentFolder placed
+// after the head's start tag (or at the very start), encoded as a document file is. A page
+// that names its own base keeps it; without a folder nothing is added.
+QByteArray previewPage(const QString &text, const QString &documentFolder);
+
+// "在浏览器中预览": shows the editor's text in the system's browser through a temporary file,
+// saved or not. The files live in a temporary folder removed with this object, at exit.
+class BrowserPreview
+{
+public:
+    BrowserPreview();
+    ~BrowserPreview();
+
+    // documentPath: the file the document was opened from or saved to; empty when it never
+    // was. Failures are reported in a message over parent.
+    void show(const QString &text, const QString &documentPath, QWidget *parent);
+
+    // The folder holding the temporary files; empty before the first preview.
+    QString folder() const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    int m_count = 0;
+};

@@ -1,0 +1,291 @@
+#include "editing/FindDialog.h"
+
+#include "editing/MatchCounter.h"
+#include "editor/SourceEditor.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+
+namespace {
+
+constexpr const char *kFindTitle = "查找";
+constexpr const char *kReplaceTitle = "替换";
+constexpr const char *kFindLabel = "查找内容：";
+constexpr const char *kReplaceLabel = "替换为：";
+constexpr const char *kCountText = "共 %1 处";
+constexpr const char *kBadPatternText = "正则表达式有误";
+constexpr const char *kNotFoundText = "找不到“%1”";
+constexpr const char *kWrappedForwardText = "已从开头继续查找";
+constexpr const char *kWrappedBackwardText = "已从末尾继续查找";
+constexpr const char *kReplacedText = "已替换 %1 处";
+constexpr const char *kNotReplacedText = "选中的不是匹配项，已查找下一处";
+constexpr const char *kCancelledText = "已取消替换，文本未改变";
+constexpr const char *kProgressText = "正在全部替换……";
+constexpr const char *kCancelText = "取消";
+constexpr int kProgressSteps = 1000;
+constexpr int kProgressDelayMs = 500;
+
+struct CheckDesign
+{
+    const char *name;
+    const char *caption;
+    bool checked;
+};
+constexpr CheckDesign kChecks[] = {
+    {"matchCase", "区分大小写", false},         {"wholeWord", "全字匹配", false},
+    {"regularExpression", "正则表达式", false}, {"backwards", "向上查找", false},
+    {"wrapAround", "循环查找", true},
+};
+
+struct ButtonDesign
+{
+    const char *name;
+    const char *caption;
+};
+constexpr ButtonDesign kButtons[] = {
+    {"findNext", "查找下一个"}, {"replace", "替换"}, {"replaceAll", "全部替换"}, {"close", "关闭"}};
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
+FindDialog::FindDialog(SourceEditor &editor, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      m_editor(editor), m_counter(new MatchCounter(editor, this)), m_findField(new QLineEdit),
+      m_replaceField(new QLineEdit), m_replaceLabel(new QLabel(text(kReplaceLabel))),
+      m_status(new QLabel)
+{
+    setObjectName(QStringLiteral("FindDialog"));
+    m_findField->setObjectName(QStringLiteral("findText"));
+    m_replaceField->setObjectName(QStringLiteral("replaceText"));
+    m_status->setObjectName(QStringLiteral("status"));
+
+    std::array<QCheckBox *, std::size(kChecks)> checks{};
+    for (std::size_t i = 0; i < std::size(kChecks); ++i) {
+        checks[i] = new QCheckBox(text(kChecks[i].caption));
+        checks[i]->setObjectName(QString::fromUtf8(kChecks[i].name));
+        checks[i]->setChecked(kChecks[i].checked);
+        connect(checks[i], &QCheckBox::toggled, this, &FindDialog::onSearchChanged);
+    }
+    m_matchCase = checks[0];
+    m_wholeWord = checks[1];
+    m_regularExpression = checks[2];
+    m_backwards = checks[3];
+    m_wrapAround = checks[4];
+
+    std::array<QPushButton *, std::size(kButtons)> buttons{};
+    auto *buttonColumn = new QVBoxLayout;
+    for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+        buttons[i] = new QPushButton(text(kButtons[i].caption));
+        buttons[i]->setObjectName(QString::fromUtf8(kButtons[i].name));
+        buttons[i]->setAutoDefault(false);
+        buttonColumn->addWidget(buttons[i]);
+    }
+    buttonColumn->addStretch();
+    m_findButton = buttons[0];
+    m_replaceButton = buttons[1];
+    m_replaceAllButton = buttons[2];
+    // Enter in either field finds the next match.
+    m_findButton->setDefault(true);
+
+    auto *fields = new QGridLayout;
+    fields->addWidget(new QLabel(text(kFindLabel)), 0, 0);
+    fields->addWidget(m_findField, 0, 1, 1, 3);
+    fields->addWidget(m_replaceLabel, 1, 0);
+    fields->addWidget(m_replaceField, 1, 1, 1, 3);
+    for (int i = 0; i < 3; ++i)
+        fields->addWidget(checks[i], 2, i + 1);
+    fields->addWidget(m_backwards, 3, 1);
+    fields->addWidget(m_wrapAround, 3, 2);
+    fields->addWidget(m_status, 4, 0, 1, 4);
+    fields->setRowStretch(5, 1);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(fields, 1);
+    layout->addLayout(buttonColumn);
+
+    connect(m_findField, &QLineEdit::textChanged, this, &FindDialog::onSearchChanged);
+    connect(m_findButton, &QPushButton::clicked, this, &FindDialog::onFindClicked);
+    connect(m_replaceButton, &QPushButton::clicked, this, &FindDialog::onReplaceClicked);
+    connect(m_replaceAllButton, &QPushButton::clicked, this, &FindDialog::onReplaceAllClicked);
+    connect(buttons[3], &QPushButton::clicked, this, &QDialog::close);
+    connect(m_counter, &MatchCounter::counted, this, &FindDialog::onCounted);
+}
+
+SearchOptions FindDialog::options() const
+{
+    SearchOptions options;
+    options.text = m_findField->text();
+    options.matchCase = m_matchCase->isChecked();
+    options.wholeWord = m_wholeWord->isChecked();
+    options.regularExpression = m_regularExpression->isChecked();
+    options.backwards = m_backwards->isChecked();
+    options.wrapAround = m_wrapAround->isChecked();
+    return options;
+}
+
+QString FindDialog::status() const
+{
+    return m_status->text();
+}
+
+void FindDialog::showFind()
+{
+    showMode(false);
+}
+
+void FindDialog::showReplace()
+{
+    showMode(true);
+}
+
+void FindDialog::showMode(bool replacing)
+{
+    setWindowTitle(text(replacing ? kReplaceTitle : kFindTitle));
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_replaceLabel), static_cast<QWidget *>(m_replaceField),
+          static_cast<QWidget *>(m_replaceButton), static_cast<QWidget *>(m_replaceAllButton)})
+        widget->setVisible(replacing);
+    const QString selected = m_editor.selectedText();
+    if (!selected.isEmpty() && !selected.contains(QLatin1Char('\n')) &&
+        !selected.contains(QLatin1Char('\r')))
+        m_findField->setText(selected);
+    adjustSize();
+    show();
+    raise();
+    activateWindow();
+    m_findField->setFocus();
+    m_findField->selectAll();
+    m_counter->start(options());
+}
+
+void FindDialog::hideEvent(QHideEvent *event)
+{
+    // A closed window counts nothing while the user types on.
+    m_counter->stop();
+    QDialog::hideEvent(event);
+}
+
+void FindDialog::findForward()
+{
+    findInDirection(false);
+}
+
+void FindDialog::findBackward()
+{
+    findInDirection(true);
+}
+
+void FindDialog::findInDirection(bool backwards)
+{
+    if (m_findField->text().isEmpty()) {
+        showFind();
+        return;
+    }
+    SearchOptions search = options();
+    search.backwards = backwards;
+    report(TextSearch::findNext(m_editor, search), backwards);
+}
+
+void FindDialog::onFindClicked()
+{
+    report(TextSearch::findNext(m_editor, options()), m_backwards->isChecked());
+}
+
+void FindDialog::onReplaceClicked()
+{
+    const bool replaced = TextSearch::replaceSelection(m_editor, options(), m_replaceField->text());
+    if (TextSearch::patternIsBad(m_editor)) {
+        report(TextSearch::Outcome::BadPattern, false);
+        return;
+    }
+    if (!replaced) {
+        m_outcomeText = text(kNotReplacedText);
+        showStatus();
+    }
+}
+
+void FindDialog::onReplaceAllClicked()
+{
+    const SearchOptions search = options();
+    if (search.text.isEmpty())
+        return;
+    const int count = replaceAllWithProgress(search, m_replaceField->text());
+    if (TextSearch::patternIsBad(m_editor)) {
+        report(TextSearch::Outcome::BadPattern, false);
+        return;
+    }
+    m_outcomeText = count < 0 ? text(kCancelledText) : text(kReplacedText).arg(count);
+    showStatus();
+}
+
+int FindDialog::replaceAllWithProgress(const SearchOptions &options, const QString &replacement)
+{
+    QProgressDialog progress(text(kProgressText), text(kCancelText), 0, kProgressSteps, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressDelayMs);
+    progress.setAutoClose(false);
+    progress.setValue(0);
+    return TextSearch::replaceAll(m_editor, options, replacement, [&progress](double done) {
+        // Until the progress window shows, the window repaints but takes no input: a
+        // keystroke must not change the text under the running replacement.
+        if (!progress.isVisible())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        progress.setValue(static_cast<int>(done * kProgressSteps));
+        return !progress.wasCanceled();
+    });
+}
+
+void FindDialog::onSearchChanged()
+{
+    m_outcomeText.clear();
+    m_countText.clear();
+    showStatus();
+    if (isVisible())
+        m_counter->start(options());
+}
+
+void FindDialog::onCounted(int count)
+{
+    m_countText = count < 0 ? text(kBadPatternText) : text(kCountText).arg(count);
+    showStatus();
+}
+
+void FindDialog::report(TextSearch::Outcome outcome, bool backwards)
+{
+    switch (outcome) {
+    case TextSearch::Outcome::Found:
+        m_outcomeText.clear();
+        break;
+    case TextSearch::Outcome::FoundAfterWrap:
+        m_outcomeText = text(backwards ? kWrappedBackwardText : kWrappedForwardText);
+        break;
+    case TextSearch::Outcome::NotFound:
+        m_outcomeText = text(kNotFoundText).arg(m_findField->text());
+        break;
+    case TextSearch::Outcome::BadPattern:
+        m_outcomeText.clear();
+        m_countText = text(kBadPatternText);
+        break;
+    }
+    showStatus();
+}
+
+void FindDialog::showStatus()
+{
+    QStringList parts;
+    for (const QString &part : {m_countText, m_outcomeText})
+        if (!part.isEmpty())
+            parts << part;
+    m_status->setText(parts.join(QStringLiteral("，")));
+}

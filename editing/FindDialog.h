@@ -1,0 +1,68 @@
+#pragma once
+
+#include "editing/TextSearch.h"
+
+#include <QDialog>
+
+class MatchCounter;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class SourceEditor;
+
+// "查找" and "替换": a window beside the editor that stays open while the user edits. What
+// happened is said in its own line ("共 N 处", not found, replaced), never in a message box.
+class FindDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    FindDialog(SourceEditor &editor, QWidget *parent);
+
+    // Shows the window for finding only, or with the replace controls; the search field takes
+    // the selected text when it is on one line.
+    void showFind();
+    void showReplace();
+
+    // F3 and Shift+F3: the next match after the selection or the one before it, with the
+    // window's other options. Without a search text the window opens instead.
+    void findForward();
+    void findBackward();
+
+    SearchOptions options() const;
+    QString status() const;
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void showMode(bool replacing);
+    void findInDirection(bool backwards);
+    void onFindClicked();
+    void onReplaceClicked();
+    void onReplaceAllClicked();
+    void onSearchChanged();
+    void onCounted(int count);
+    void report(TextSearch::Outcome outcome, bool backwards);
+    void showStatus();
+    // Shows a progress window with Cancel once replace-all lasts over half a second.
+    int replaceAllWithProgress(const SearchOptions &options, const QString &replacement);
+
+    SourceEditor &m_editor;
+    MatchCounter *m_counter;
+    QLineEdit *m_findField;
+    QLineEdit *m_replaceField;
+    QLabel *m_replaceLabel;
+    QCheckBox *m_matchCase;
+    QCheckBox *m_wholeWord;
+    QCheckBox *m_regularExpression;
+    QCheckBox *m_backwards;
+    QCheckBox *m_wrapAround;
+    QPushButton *m_findButton;
+    QPushButton *m_replaceButton;
+    QPushButton *m_replaceAllButton;
+    QLabel *m_status;
+    QString m_countText;
+    QString m_outcomeText;
+};

@@ -1,0 +1,48 @@
+#include "editing/MatchCounter.h"
+
+#include "editor/SourceEditor.h"
+
+namespace {
+constexpr qint64 kSliceMs = 20;
+}
+
+MatchCounter::MatchCounter(SourceEditor &editor, QObject *parent)
+    : QObject(parent), m_editor(editor)
+{
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, &MatchCounter::countSlice);
+    connect(&m_editor, &SourceEditor::contentChanged, this, [this] {
+        if (!m_options.text.isEmpty())
+            start(m_options);
+    });
+}
+
+void MatchCounter::start(const SearchOptions &options)
+{
+    m_options = options;
+    m_count = {};
+    if (m_options.text.isEmpty())
+        m_timer.stop();
+    else
+        m_timer.start();
+}
+
+void MatchCounter::stop()
+{
+    m_options.text.clear();
+    m_timer.stop();
+}
+
+void MatchCounter::countSlice()
+{
+    TextSearch::countMatches(m_editor, m_options, m_count, kSliceMs);
+    if (TextSearch::patternIsBad(m_editor)) {
+        m_timer.stop();
+        Q_EMIT counted(-1);
+        return;
+    }
+    if (!m_count.done)
+        return;
+    m_timer.stop();
+    Q_EMIT counted(m_count.count);
+}

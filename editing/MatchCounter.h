@@ -1,0 +1,32 @@
+#pragma once
+
+#include "editing/TextSearch.h"
+
+#include <QObject>
+#include <QTimer>
+
+// Counts the matches of a search in short slices between the window's other work, so even a
+// huge document never holds the window still; starts again whenever the text changes.
+class MatchCounter : public QObject
+{
+    Q_OBJECT
+
+public:
+    MatchCounter(SourceEditor &editor, QObject *parent = nullptr);
+
+    // Counts afresh for these options; an empty search text counts nothing.
+    void start(const SearchOptions &options);
+    void stop();
+
+Q_SIGNALS:
+    // The number of matches, or -1 when the pattern is malformed.
+    void counted(int count);
+
+private:
+    void countSlice();
+
+    SourceEditor &m_editor;
+    SearchOptions m_options;
+    TextSearch::MatchCount m_count;
+    QTimer m_timer;
+};

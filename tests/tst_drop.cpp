@@ -1,0 +1,175 @@
+#include "TestSupport.h"
+
+#include "app/EditorWindow.h"
+#include "app/StatusBar.h"
+#include "document/DocumentController.h"
+#include "editor/DocumentFile.h"
+#include "editor/SourceEditor.h"
+
+#include <QAbstractButton>
+#include <QDropEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QtTest>
+
+using namespace TestSupport;
+
+namespace {
+
+// Drags data onto target and drops it at its centre, as a file manager or another program does.
+void drop(QWidget *target, QMimeData *data)
+{
+    const QPoint centre = target->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(centre, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent dropEvent(QPointF(centre), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropEvent);
+}
+
+QMimeData *filesData(const QStringList &paths)
+{
+    auto *data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data->setUrls(urls);
+    // File managers also offer the addresses as text; they must not end up in the document.
+    data->setText(paths.join(QLatin1Char('\n')));
+    return data;
+}
+
+} // namespace
+
+class DropTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void droppedFilesOpenAfterTheQuestion_data();
+    void droppedFilesOpenAfterTheQuestion();
+    void cancelKeepsTheText();
+    void droppedTextIsInserted();
+
+private:
+    QString page(const QString &name, const QString &text);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void DropTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+void DropTest::cleanup()
+{
+    QVERIFY(visibleTopLevels().isEmpty());
+}
+
+QString DropTest::page(const QString &name, const QString &text)
+{
+    const QString path = m_dir->filePath(name);
+    if (!writeDocumentFile(path, text).isEmpty())
+        return {};
+    return path;
+}
+
+void DropTest::droppedFilesOpenAfterTheQuestion_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("onTheEditor"); // else on the toolbar strip
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("one file on the editor") << 1 << true << QString();
+    QTest::newRow("one file on the toolbar") << 1 << false << QString();
+    QTest::newRow("two files") << 2 << true << QStringLiteral("其余 1 个未打开");
+}
+
+void DropTest::droppedFilesOpenAfterTheQuestion()
+{
+    QFETCH(int, files);
+    QFETCH(bool, onTheEditor);
+    QFETCH(QString, notice);
+
+    QStringList paths{page(QStringLiteral("第一页.html"), QStringLiteral("<p>第一页</p>")),
+                      page(QStringLiteral("second.html"), QStringLiteral("<p>second</p>"))};
+    QVERIFY(!paths.contains(QString()));
+    paths = paths.mid(0, files);
+
+    EditorWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QString question;
+    whenModal([&question](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return;
+        question = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    // The start-up page counts as a change, so the save question comes first, as for Open.
+    QWidget *target =
+        onTheEditor ? window.editor()->viewport() : static_cast<QWidget *>(window.toolbarTabs());
+    drop(target, filesData(paths));
+    QTRY_COMPARE(window.editor()->text(), QStringLiteral("<p>第一页</p>"));
+    QCOMPARE(question, QStringLiteral("文件已经被修改，是否保存？"));
+    // The next save proposes the opened file, as after Open.
+    QCOMPARE(window.fileDialog().fileName, paths.constFirst());
+    QCOMPARE(window.documents().documentPath(), paths.constFirst());
+    if (notice.isEmpty())
+        QCOMPARE(window.statusPanes()->notice(), QString());
+    else
+        QVERIFY2(window.statusPanes()->notice().contains(notice),
+                 qPrintable(window.statusPanes()->notice()));
+}
+
+void DropTest::cancelKeepsTheText()
+{
+    const QString path = page(QStringLiteral("a.html"), QStringLiteral("dropped"));
+    EditorWindow window;
+    window.show();
+    const QString before = window.editor()->text();
+    bool asked = false;
+    whenModal([&asked](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            asked = true;
+            box->button(QMessageBox::Cancel)->click();
+        }
+    });
+    drop(window.editor()->viewport(), filesData({path}));
+    QTRY_VERIFY(asked);
+    QCOMPARE(window.editor()->text(), before);
+    QCOMPARE(window.documents().documentPath(), QString());
+}
+
+void DropTest::droppedTextIsInserted()
+{
+    EditorWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.editor()->setText(QStringLiteral("ab"));
+    auto *data = new QMimeData;
+    data->setText(QStringLiteral("文本"));
+    bool asked = false;
+    whenModal(
+        [&asked](QWidget *modal) {
+            asked = true;
+            modal->close();
+        },
+        500);
+    drop(window.editor()->viewport(), data);
+    QTRY_VERIFY(window.editor()->text().contains(QStringLiteral("文本")));
+    QCOMPARE(window.editor()->text().size(), 4);
+    // A file drop opens once the drop is over; nothing of the kind may be waiting.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!asked);
+    QCOMPARE(window.documents().documentPath(), QString());
+}
+
+QTEST_MAIN(DropTest)
+#include "tst_drop.moc"

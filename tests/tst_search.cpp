@@ -1,0 +1,496 @@
+#include "TestSupport.h"
+
+#include "app/EditorWindow.h"
+#include "editing/FindDialog.h"
+#include "editing/GoToLine.h"
+#include "editing/TextSearch.h"
+#include "editor/SourceEditor.h"
+
+#include <QCheckBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace TestSupport;
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+QAction *menuAction(EditorWindow &window, const QString &caption)
+{
+    for (QAction *action : window.findChildren<QAction *>())
+        if (action->text() == caption)
+            return action;
+    return nullptr;
+}
+
+// The captions of a menu of the bar, separators as "-".
+QStringList menuCaptions(EditorWindow &window, const QString &title)
+{
+    QStringList captions;
+    for (QAction *bar : window.menuBar()->actions())
+        if (bar->text() == title)
+            for (QAction *action : bar->menu()->actions())
+                captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return captions;
+}
+
+// Option letters: c case, w whole word, r regular expression, b backwards, n no wrap-around.
+void setOptions(FindDialog &dialog, const QString &letters)
+{
+    const std::pair<const char *, bool> checks[] = {{"matchCase", letters.contains(u'c')},
+                                                    {"wholeWord", letters.contains(u'w')},
+                                                    {"regularExpression", letters.contains(u'r')},
+                                                    {"backwards", letters.contains(u'b')},
+                                                    {"wrapAround", !letters.contains(u'n')}};
+    for (const auto &[name, checked] : checks)
+        named<QCheckBox>(&dialog, QString::fromUtf8(name))->setChecked(checked);
+}
+
+// Character offsets of the selection, as the user counts.
+std::pair<int, int> selectedCharacters(SourceEditor &editor)
+{
+    const long start = editor.SendScintilla(Sci::SCI_GETSELECTIONSTART);
+    const long end = editor.SendScintilla(Sci::SCI_GETSELECTIONEND);
+    return {static_cast<int>(editor.SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL, start)),
+            static_cast<int>(editor.SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL, end))};
+}
+
+void putCaretAtCharacter(SourceEditor &editor, int character)
+{
+    const long position = editor.SendScintilla(Sci::SCI_POSITIONRELATIVE, 0UL, long(character));
+    editor.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(position));
+}
+
+} // namespace
+
+class SearchTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void menuItemsFollowTheEditItems();
+    void shortcutsOpenAndFind();
+
+    void find_data();
+    void find();
+    void wrapAroundAndNotFound();
+    void findsBytesAroundStrayBytes();
+    void badPatternIsSaidInPlace();
+
+    void replaceAll_data();
+    void replaceAll();
+    void replaceOneAtATime();
+    void cancelledReplaceAllChangesNothing();
+
+    void parsePlace_data();
+    void parsePlace();
+    void goToLine_data();
+    void goToLine();
+
+private:
+    FindDialog &openFind(const QString &text, const QString &options, bool replacing = false);
+
+    std::unique_ptr<EditorWindow> m_window;
+};
+
+void SearchTest::init()
+{
+    m_window = std::make_unique<EditorWindow>();
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void SearchTest::cleanup()
+{
+    m_window.reset();
+    QVERIFY(visibleTopLevels().isEmpty());
+}
+
+FindDialog &SearchTest::openFind(const QString &text, const QString &options, bool replacing)
+{
+    menuAction(*m_window, replacing ? QStringLiteral("替换...") : QStringLiteral("查找..."))
+        ->trigger();
+    FindDialog &dialog = m_window->findDialog();
+    named<QLineEdit>(&dialog, QStringLiteral("findText"))->setText(text);
+    setOptions(dialog, options);
+    return dialog;
+}
+
+void SearchTest::menuItemsFollowTheEditItems()
+{
+    const QStringList edit = menuCaptions(*m_window, QStringLiteral("  编辑  "));
+    const QStringList expected{"撤消", "-",          "剪切", "复制",    "粘贴",    "删除",
+                               "-",    "选择全部的", "-",    "查找...", "替换...", "转到行..."};
+    QCOMPARE(edit, expected);
+    const QStringList tools = menuCaptions(*m_window, QStringLiteral("  工具"));
+    QCOMPARE(tools,
+             (QStringList{"vb参考", "html参考", "ihtml参考", "asp参考", "-", "在浏览器中预览"}));
+    QCOMPARE(menuAction(*m_window, "查找...")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+    QCOMPARE(menuAction(*m_window, "替换...")->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
+    QCOMPARE(menuAction(*m_window, "转到行...")->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+G")));
+    QCOMPARE(menuAction(*m_window, "在浏览器中预览")->shortcut(),
+             QKeySequence(QStringLiteral("F12")));
+    // The design's items keep having no keys, and the right-button menu is unchanged.
+    for (QAction *action : m_window->contextMenu()->actions())
+        QVERIFY(action->shortcut().isEmpty());
+    QCOMPARE(m_window->contextMenu()->actions().size(), 6);
+    QVERIFY(menuAction(*m_window, "撤消")->shortcut().isEmpty());
+}
+
+void SearchTest::shortcutsOpenAndFind()
+{
+    SourceEditor &editor = *m_window->editor();
+    editor.setText(QStringLiteral("one two one two"));
+    editor.setFocus();
+    QTRY_VERIFY(editor.hasFocus());
+    QTest::keyClick(&editor, Qt::Key_F, Qt::ControlModifier);
+    FindDialog &dialog = m_window->findDialog();
+    QTRY_VERIFY(dialog.isVisible());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("查找"));
+    QVERIFY(!named<QLineEdit>(&dialog, QStringLiteral("replaceText"))->isVisible());
+    named<QLineEdit>(&dialog, QStringLiteral("findText"))->setText(QStringLiteral("two"));
+
+    // F3 and Shift+F3 work from the editor, the window's options aside.
+    m_window->activateWindow();
+    editor.setFocus();
+    QTRY_VERIFY(editor.hasFocus());
+    putCaretAtCharacter(editor, 0);
+    QTest::keyClick(&editor, Qt::Key_F3);
+    QCOMPARE(selectedCharacters(editor), std::make_pair(4, 7));
+    QTest::keyClick(&editor, Qt::Key_F3);
+    QCOMPARE(selectedCharacters(editor), std::make_pair(12, 15));
+    QTest::keyClick(&editor, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(selectedCharacters(editor), std::make_pair(4, 7));
+
+    QTest::keyClick(&editor, Qt::Key_H, Qt::ControlModifier);
+    QTRY_COMPARE(dialog.windowTitle(), QStringLiteral("替换"));
+    QVERIFY(named<QLineEdit>(&dialog, QStringLiteral("replaceText"))->isVisible());
+    // The selected word is taken into the search field.
+    QCOMPARE(named<QLineEdit>(&dialog, QStringLiteral("findText"))->text(), QStringLiteral("two"));
+
+    bool asked = false;
+    whenModal([&asked](QWidget *modal) {
+        asked = modal->objectName() == QStringLiteral("GoToLineDialog");
+        static_cast<QDialog *>(modal)->reject();
+    });
+    m_window->activateWindow();
+    editor.setFocus();
+    QTRY_VERIFY(editor.hasFocus());
+    QTest::keyClick(&editor, Qt::Key_G, Qt::ControlModifier);
+    QTRY_VERIFY(asked);
+}
+
+void SearchTest::find_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<int>("start"); // in characters
+    QTest::addColumn<int>("end");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("plain, any case") << "xx Abc abc ABC" << 0 << "abc"
+                                     << "" << 3 << 6 << 3;
+    QTest::newRow("case counts") << "xx Abc abc ABC" << 0 << "abc"
+                                 << "c" << 7 << 10 << 1;
+    QTest::newRow("whole word") << "concat cat cats" << 0 << "cat"
+                                << "w" << 7 << 10 << 1;
+    QTest::newRow("backwards") << "ab ab ab" << 8 << "ab"
+                               << "b" << 6 << 8 << 3;
+    QTest::newRow("backwards, any case") << "ab AB aB x" << 7 << "Ab"
+                                         << "b" << 3 << 5 << 3;
+    QTest::newRow("any case around Chinese") << "xx 中A 中a" << 0 << "中a"
+                                             << "" << 3 << 5 << 2;
+    QTest::newRow("from the caret on") << "ab ab ab" << 1 << "ab"
+                                       << "" << 3 << 5 << 3;
+    // 丰 shares its first two bytes with 中: a class read byte by byte matches it too.
+    QTest::newRow("Chinese class") << "丰乐中国文" << 0 << "[中文]"
+                                   << "r" << 2 << 3 << 2;
+    QTest::newRow("Chinese class run") << "丰中文字" << 0 << "[中文]+"
+                                       << "r" << 1 << 3 << 1;
+    QTest::newRow("any case keeps Chinese apart") << "木本末本" << 0 << "本"
+                                                  << "" << 1 << 2 << 2;
+    QTest::newRow("regex group") << "id=12; id=345" << 6 << R"(id=(\d+))"
+                                 << "r" << 7 << 13 << 2;
+    QTest::newRow("Chinese whole word") << "中文 中文字 中文" << 1 << "中文"
+                                        << "w" << 7 << 9 << 2;
+}
+
+void SearchTest::find()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QString, pattern);
+    QFETCH(QString, options);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(int, count);
+
+    SourceEditor &editor = *m_window->editor();
+    editor.setText(text);
+    putCaretAtCharacter(editor, caret);
+    FindDialog &dialog = openFind(pattern, options);
+    QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("findNext")), Qt::LeftButton);
+    QCOMPARE(selectedCharacters(editor), std::make_pair(start, end));
+    QTRY_VERIFY(dialog.status().startsWith(QStringLiteral("共 %1 处").arg(count)));
+    // Finding never changes the text.
+    QCOMPARE(editor.text(), text);
+}
+
+void SearchTest::wrapAroundAndNotFound()
+{
+    SourceEditor &editor = *m_window->editor();
+    editor.setText(QStringLiteral("red green red"));
+    putCaretAtCharacter(editor, 12);
+    FindDialog &dialog = openFind(QStringLiteral("green"), QString());
+    auto *findNext = named<QPushButton>(&dialog, QStringLiteral("findNext"));
+    QTest::mouseClick(findNext, Qt::LeftButton);
+    QCOMPARE(selectedCharacters(editor), std::make_pair(4, 9));
+    QVERIFY(dialog.status().contains(QStringLiteral("已从开头继续查找")));
+
+    setOptions(dialog, QStringLiteral("n"));
+    QTest::mouseClick(findNext, Qt::LeftButton);
+    // Not found without wrapping: said in the window, no box, the selection stays.
+    QTRY_COMPARE(dialog.status(), QStringLiteral("共 1 处，找不到“green”"));
+    QCOMPARE(selectedCharacters(editor), std::make_pair(4, 9));
+    QVERIFY(!QApplication::activeModalWidget());
+
+    named<QLineEdit>(&dialog, QStringLiteral("findText"))->setText(QStringLiteral("blue"));
+    QTest::mouseClick(findNext, Qt::LeftButton);
+    QTRY_COMPARE(dialog.status(), QStringLiteral("共 0 处，找不到“blue”"));
+}
+
+void SearchTest::findsBytesAroundStrayBytes()
+{
+    SourceEditor &editor = *m_window->editor();
+    // A byte that is no UTF-8 stays in the buffer as it was read.
+    const QByteArray bytes("ab\x80"
+                           "cd \xff"
+                           "cd");
+    editor.SendScintilla(Sci::SCI_SETTEXT, 0UL, bytes.constData());
+    editor.SendScintilla(Sci::SCI_GOTOPOS, 0UL);
+    FindDialog &dialog = openFind(QStringLiteral("cd"), QStringLiteral("c"));
+    QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("findNext")), Qt::LeftButton);
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETSELECTIONSTART), 3L);
+    QTRY_COMPARE(dialog.status(), QStringLiteral("共 2 处"));
+}
+
+void SearchTest::badPatternIsSaidInPlace()
+{
+    m_window->editor()->setText(QStringLiteral("abc"));
+    FindDialog &dialog = openFind(QStringLiteral("(ab"), QStringLiteral("r"));
+    QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("findNext")), Qt::LeftButton);
+    QTRY_COMPARE(dialog.status(), QStringLiteral("正则表达式有误"));
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void SearchTest::replaceAll_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("plain") << "a-A-a"
+                           << "a"
+                           << ""
+                           << "bb"
+                           << "bb-bb-bb" << 3;
+    QTest::newRow("case") << "a-A-a"
+                          << "a"
+                          << "c"
+                          << "x"
+                          << "x-A-x" << 2;
+    QTest::newRow("whole word") << "cat concat cat."
+                                << "cat"
+                                << "w"
+                                << "dog"
+                                << "dog concat dog." << 2;
+    QTest::newRow("groups") << "lee@home, kim@work"
+                            << R"((\w+)@(\w+))"
+                            << "r"
+                            << R"(\2:\1)"
+                            << "home:lee, work:kim" << 2;
+    QTest::newRow("Chinese class") << "丰中乐文"
+                                   << "[中文]"
+                                   << "r"
+                                   << "X"
+                                   << "丰X乐X" << 2;
+    QTest::newRow("replacement holds the pattern") << "ab ab"
+                                                   << "ab"
+                                                   << ""
+                                                   << "abab"
+                                                   << "abab abab" << 2;
+    QTest::newRow("empty matches") << "ab"
+                                   << "x*"
+                                   << "r"
+                                   << "-"
+                                   << "-a-b-" << 3;
+    QTest::newRow("nothing to replace") << "abc"
+                                        << "z"
+                                        << ""
+                                        << "y"
+                                        << "abc" << 0;
+}
+
+void SearchTest::replaceAll()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(QString, options);
+    QFETCH(QString, replacement);
+    QFETCH(QString, expected);
+    QFETCH(int, count);
+
+    SourceEditor &editor = *m_window->editor();
+    editor.setText(QStringLiteral("before"));
+    editor.selectAll();
+    editor.replaceSelectedText(text);
+    FindDialog &dialog = openFind(pattern, options, true);
+    named<QLineEdit>(&dialog, QStringLiteral("replaceText"))->setText(replacement);
+    QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("replaceAll")), Qt::LeftButton);
+    QCOMPARE(editor.text(), expected);
+    QVERIFY(dialog.status().contains(QStringLiteral("已替换 %1 处").arg(count)));
+
+    // One undo takes the whole replacement back, and only it.
+    if (count == 0)
+        return;
+    editor.undo();
+    QCOMPARE(editor.text(), text);
+}
+
+void SearchTest::replaceOneAtATime()
+{
+    SourceEditor &editor = *m_window->editor();
+    editor.setText(QStringLiteral("x cat cat"));
+    putCaretAtCharacter(editor, 0);
+    FindDialog &dialog = openFind(QStringLiteral("cat"), QString(), true);
+    named<QLineEdit>(&dialog, QStringLiteral("replaceText"))->setText(QStringLiteral("dog"));
+    auto *replace = named<QPushButton>(&dialog, QStringLiteral("replace"));
+    // The caret is on no match: the first click only finds one.
+    QTest::mouseClick(replace, Qt::LeftButton);
+    QCOMPARE(editor.text(), QStringLiteral("x cat cat"));
+    QCOMPARE(selectedCharacters(editor), std::make_pair(2, 5));
+    QTest::mouseClick(replace, Qt::LeftButton);
+    QCOMPARE(editor.text(), QStringLiteral("x dog cat"));
+    QCOMPARE(selectedCharacters(editor), std::make_pair(6, 9));
+    QTest::mouseClick(replace, Qt::LeftButton);
+    QCOMPARE(editor.text(), QStringLiteral("x dog dog"));
+    editor.undo();
+    QCOMPARE(editor.text(), QStringLiteral("x dog cat"));
+}
+
+void SearchTest::cancelledReplaceAllChangesNothing()
+{
+    SourceEditor &editor = *m_window->editor();
+    // Enough matches that the replacement outlasts one slice and asks whether to go on.
+    const QString text = QStringLiteral("ab 中 ").repeated(200000);
+    editor.setText(text);
+    editor.SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+    SearchOptions options;
+    options.text = QStringLiteral("ab");
+    int asked = 0;
+    const int count =
+        TextSearch::replaceAll(editor, options, QStringLiteral("xyz"), [&asked](double done) {
+            ++asked;
+            return !(done > 0 && done < 1);
+        });
+    QCOMPARE(count, -1);
+    QVERIFY(asked > 0);
+    QVERIFY(editor.text() == text);
+    // Nothing is left to undo: the partial replacement went with the cancel.
+    QVERIFY(!editor.isUndoAvailable());
+}
+
+void SearchTest::parsePlace_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<long>("line");
+    QTest::addColumn<long>("column");
+
+    QTest::newRow("line") << "12" << true << 12L << 1L;
+    QTest::newRow("line and column") << " 3 : 7 " << true << 3L << 7L;
+    QTest::newRow("huge") << "99999999999999999999999" << true << std::numeric_limits<long>::max()
+                          << 1L;
+    QTest::newRow("empty") << "" << false << 0L << 0L;
+    QTest::newRow("words") << "abc" << false << 0L << 0L;
+    QTest::newRow("three parts") << "1:2:3" << false << 0L << 0L;
+    QTest::newRow("negative") << "-4" << false << 0L << 0L;
+}
+
+void SearchTest::parsePlace()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, valid);
+    QFETCH(long, line);
+    QFETCH(long, column);
+
+    const std::optional<LinePlace> place = parseLinePlace(typed);
+    QCOMPARE(place.has_value(), valid);
+    if (valid) {
+        QCOMPARE(place->line, line);
+        QCOMPARE(place->column, column);
+    }
+}
+
+void SearchTest::goToLine_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("line");   // from 0, as Scintilla counts
+    QTest::addColumn<int>("column"); // characters from the line start
+
+    QTest::newRow("line") << "3" << 2 << 0;
+    QTest::newRow("line and column") << "2:3" << 1 << 2;
+    QTest::newRow("Chinese column") << "4:2" << 3 << 1;
+    QTest::newRow("line beyond the end") << "999" << 4 << 0;
+    QTest::newRow("column beyond the line") << "4:99" << 3 << 3;
+    QTest::newRow("line zero") << "0" << 0 << 0;
+}
+
+void SearchTest::goToLine()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, line);
+    QFETCH(int, column);
+
+    SourceEditor &editor = *m_window->editor();
+    editor.setText(QStringLiteral("first\r\nsecond\r\nthird\r\n中文字\r\nlast"));
+    QString shownLabel;
+    whenModal([&typed, &shownLabel](QWidget *modal) {
+        auto *dialog = qobject_cast<QInputDialog *>(modal);
+        if (!dialog)
+            return;
+        shownLabel = dialog->labelText();
+        dialog->setTextValue(typed);
+        dialog->accept();
+    });
+    menuAction(*m_window, QStringLiteral("转到行..."))->trigger();
+    QVERIFY(shownLabel.contains(QStringLiteral("1 - 5")));
+    int caretLine = -1;
+    int caretIndex = -1;
+    editor.getCursorPosition(&caretLine, &caretIndex);
+    QCOMPARE(caretLine, line);
+    const long lineStart = editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, long(line));
+    const long caret = editor.SendScintilla(Sci::SCI_GETCURRENTPOS);
+    QCOMPARE(editor.SendScintilla(Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(lineStart),
+                                  caret),
+             long(column));
+}
+
+QTEST_MAIN(SearchTest)
+#include "tst_search.moc"
