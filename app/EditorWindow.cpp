@@ -1,16 +1,16 @@
 #include "app/EditorWindow.h"
 
-#include "editor/GbkByteCount.h"
 #include "app/MenuTable.h"
-#include "platform/OuterSizeFitter.h"
-#include "document/PageSkeleton.h"
-#include "editor/SourceEditor.h"
 #include "app/StatusBar.h"
 #include "appearance/EditorAppearance.h"
 #include "appearance/Skin.h"
 #include "dialogs/DialogLauncher.h"
 #include "document/DocumentController.h"
+#include "document/PageSkeleton.h"
 #include "editing/EditCommands.h"
+#include "editor/GbkByteCount.h"
+#include "editor/SourceEditor.h"
+#include "platform/OuterSizeFitter.h"
 #include "reference/ReferenceLists.h"
 #include "snippets/SnippetCatalogue.h"
 #include "snippets/ToolbarTabs.h"
@@ -37,12 +37,22 @@ constexpr int kHeightMargin = 65;
 constexpr int kListMargin = 41;
 constexpr QSize kDesignSize(702, 551);
 
-struct ReferencePage
+struct ReferencePageDesign
 {
+    ReferencePage page;
     const char *caption;
     int listNumber; // 列表框N
 };
-constexpr ReferencePage kReferencePages[] = {{"vb", 2}, {"html", 3}, {"ihtml", 1}, {"asp", 4}};
+constexpr ReferencePageDesign kReferencePages[] = {{ReferencePage::Vb, "vb", 2},
+                                                   {ReferencePage::Html, "html", 3},
+                                                   {ReferencePage::Ihtml, "ihtml", 1},
+                                                   {ReferencePage::Asp, "asp", 4}};
+
+// Calls the one overload of a visitor that takes the alternative held.
+template <typename... Handlers> struct Overloaded : Handlers...
+{
+    using Handlers::operator()...;
+};
 
 QFont tabHeaderFont()
 {
@@ -61,8 +71,8 @@ EditorWindow::EditorWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Tivelle网页编辑器 1.0"));
     createControls();
     createMenus();
-    m_documents = std::make_unique<DocumentController>(this, *m_editor, m_fileDialog,
-                                                       m_modifiedFlag);
+    m_documents =
+        std::make_unique<DocumentController>(this, *m_editor, m_fileDialog, m_modifiedFlag);
     move(50, 50);
     new OuterSizeFitter(*this, kDesignSize, OuterSizeFitter::Mode::Resizable);
     onCreated();
@@ -90,7 +100,8 @@ void EditorWindow::createControls()
         auto *list = new QListWidget(pageWidget);
         list->setObjectName(QStringLiteral("列表框%1").arg(page.listNumber));
         list->setGeometry(0, 0, 160, 378);
-        list->setStyleSheet(QStringLiteral("QListWidget { color: rgb(128, 128, 0); background: black; }"));
+        list->setStyleSheet(
+            QStringLiteral("QListWidget { color: rgb(128, 128, 0); background: black; }"));
         m_lists[page.listNumber - 1] = list;
         m_referenceTabs->addTab(pageWidget, QString::fromUtf8(page.caption));
     }
@@ -107,9 +118,7 @@ void EditorWindow::createControls()
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
 
-    populateToolbarTabs(*m_toolbarTabs, *m_editor, [this](DialogKind kind) {
-        openElementDialog(kind, *m_editor, m_fileDialog);
-    });
+    populateToolbarTabs(*m_toolbarTabs, [this](const UserAction &action) { run(action); });
     populateReferenceLists(*m_lists[1], *m_lists[2], *m_lists[0], *m_lists[3], *m_editor);
 }
 
@@ -117,18 +126,13 @@ void EditorWindow::createMenus()
 {
     // Menus by level: the level-0 menu, then the current submenu for level-2 rows.
     QMenu *levelMenus[2] = {nullptr, nullptr};
-    bool inEditMenu = false;
+    MenuRole role = MenuRole::Plain;
     for (const MenuRow &row : menuTable()) {
         const QString caption = QString::fromUtf8(row.caption);
         if (row.level == 0) {
-            const bool isContext = caption == QString::fromUtf8(kContextMenuCaption);
-            auto *menu = isContext ? new QMenu(caption, this) : menuBar()->addMenu(caption);
-            if (isContext) {
-                menu->setObjectName(QStringLiteral("EditorContextMenu"));
-                m_contextMenu = menu;
-            }
-            inEditMenu = caption == QStringLiteral("  编辑  ");
-            levelMenus[0] = menu;
+            role = row.role;
+            levelMenus[0] = role == MenuRole::Context ? createContextMenu(caption)
+                                                      : menuBar()->addMenu(caption);
             levelMenus[1] = nullptr;
             continue;
         }
@@ -137,15 +141,24 @@ void EditorWindow::createMenus()
             parentMenu->addSeparator();
             continue;
         }
-        if (row.command == Command::None) {
+        if (!row.action) {
             levelMenus[1] = parentMenu->addMenu(caption);
             continue;
         }
         QAction *action = parentMenu->addAction(caption);
-        connect(action, &QAction::triggered, this, [this, &row] { runCommand(row); });
-        if (inEditMenu)
-            m_editMenuActions[row.command] = action;
+        const UserAction &rowAction = *row.action;
+        connect(action, &QAction::triggered, this, [this, &rowAction] { run(rowAction); });
+        if (const auto *command = std::get_if<Command>(&rowAction);
+            command && role == MenuRole::Edit)
+            m_editMenuActions[*command] = action;
     }
+}
+
+QMenu *EditorWindow::createContextMenu(const QString &caption)
+{
+    m_contextMenu = new QMenu(caption, this);
+    m_contextMenu->setObjectName(QStringLiteral("EditorContextMenu"));
+    return m_contextMenu;
 }
 
 QAction *EditorWindow::editMenuAction(Command command) const
@@ -154,12 +167,21 @@ QAction *EditorWindow::editMenuAction(Command command) const
     return found == m_editMenuActions.end() ? nullptr : found->second;
 }
 
-void EditorWindow::runCommand(const MenuRow &row)
+void EditorWindow::run(const UserAction &action)
+{
+    std::visit(Overloaded{
+                   [this](Command command) { runCommand(command); },
+                   [this](SnippetId id) { insertSnippet(*m_editor, id); },
+                   [this](DialogKind kind) { openElementDialog(kind, *m_editor, m_fileDialog); },
+                   [this](ReferencePage page) { showReferencePage(page); },
+               },
+               action);
+}
+
+void EditorWindow::runCommand(Command command)
 {
     SourceEditor &editor = *m_editor;
-    switch (row.command) {
-    case Command::None:
-        break;
+    switch (command) {
     case Command::NewHtml:
         m_documents->newHtml();
         break;
@@ -185,19 +207,15 @@ void EditorWindow::runCommand(const MenuRow &row)
         EditCommands::undo(editor);
         break;
     case Command::Cut:
-    case Command::ContextCut:
         EditCommands::cut(editor);
         break;
     case Command::Copy:
-    case Command::ContextCopy:
         EditCommands::copy(editor);
         break;
     case Command::Paste:
-    case Command::ContextPaste:
         EditCommands::paste(editor);
         break;
     case Command::Delete:
-    case Command::ContextDelete:
         EditCommands::deleteSelection(editor);
         break;
     case Command::SelectAll:
@@ -206,17 +224,8 @@ void EditorWindow::runCommand(const MenuRow &row)
     case Command::ContextSelectAll:
         EditCommands::contextSelectAll(editor);
         break;
-    case Command::InsertSnippet:
-        insertSnippet(editor, static_cast<SnippetId>(row.argument));
-        break;
-    case Command::OpenDialog:
-        openElementDialog(static_cast<DialogKind>(row.argument), editor, m_fileDialog);
-        break;
     case Command::InsertTimeStamp:
         insertTimeStamp(editor);
-        break;
-    case Command::ShowReferencePage:
-        m_referenceTabs->setCurrentIndex(row.argument);
         break;
     case Command::EditorFont:
         ApplyEditorFont(editor, m_fileDialog);
@@ -228,6 +237,12 @@ void EditorWindow::runCommand(const MenuRow &row)
         openAboutDialog();
         break;
     }
+}
+
+void EditorWindow::showReferencePage(ReferencePage page)
+{
+    const auto found = std::ranges::find(kReferencePages, page, &ReferencePageDesign::page);
+    m_referenceTabs->setCurrentIndex(int(found - std::begin(kReferencePages)));
 }
 
 void EditorWindow::onCreated()

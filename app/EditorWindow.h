@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Command.h"
+#include "actions/UserAction.h"
 #include "platform/FileDialog.h"
 
 #include <QMainWindow>
@@ -15,7 +15,6 @@ class QMenu;
 class QTabWidget;
 class SourceEditor;
 class StatusBar;
-struct MenuRow;
 
 // The main window: toolbar strip, reference panel, source editor, status bar and menus.
 class EditorWindow : public QMainWindow
@@ -38,8 +37,8 @@ public:
     // The Edit menu's item running this command (undo, cut, copy, paste, delete, select all).
     QAction *editMenuAction(Command command) const;
 
-    // Runs a menu row's command, as choosing its item does.
-    void runCommand(const MenuRow &row);
+    // Does what a menu item or a toolbar button holding this action does.
+    void run(const UserAction &action);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -48,6 +47,9 @@ protected:
 private:
     void createControls();
     void createMenus();
+    QMenu *createContextMenu(const QString &caption);
+    void runCommand(Command command);
+    void showReferencePage(ReferencePage page);
     void onCreated();
     void onTextChanged();
     void onEditorUpdated();

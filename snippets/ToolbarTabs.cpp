@@ -1,8 +1,5 @@
 #include "snippets/ToolbarTabs.h"
 
-#include "snippets/SnippetCatalogue.h"
-#include "snippets/SnippetId.h"
-
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPixmap>
@@ -10,7 +7,6 @@
 #include <QToolButton>
 
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace {
@@ -44,7 +40,7 @@ struct ButtonRow
     const char *picture;
     const char *caption;
     const char *tooltip;
-    std::variant<SnippetId, DialogKind> action;
+    UserAction action;
     CaptionFont font = {};
 };
 
@@ -191,22 +187,9 @@ QToolButton *createButton(const ButtonRow &row, QWidget *page)
     return button;
 }
 
-void connectAction(QToolButton *button, const ButtonRow &row, SourceEditor &editor,
-                   const std::function<void(DialogKind)> &openDialog)
-{
-    if (const auto *id = std::get_if<SnippetId>(&row.action)) {
-        QObject::connect(button, &QToolButton::clicked, button,
-                         [&editor, id = *id] { insertSnippet(editor, id); });
-        return;
-    }
-    QObject::connect(button, &QToolButton::clicked, button,
-                     [openDialog, kind = std::get<DialogKind>(row.action)] { openDialog(kind); });
-}
-
 } // namespace
 
-void populateToolbarTabs(QTabWidget &tabs, SourceEditor &editor,
-                         const std::function<void(DialogKind)> &openDialog)
+void populateToolbarTabs(QTabWidget &tabs, const std::function<void(const UserAction &)> &run)
 {
     Q_INIT_RESOURCE(toolbar);
     std::vector<ToolbarPage *> pages;
@@ -218,6 +201,7 @@ void populateToolbarTabs(QTabWidget &tabs, SourceEditor &editor,
         ToolbarPage *page = pages[row.page];
         QToolButton *button = createButton(row, page);
         page->addButton(button, QPoint(row.left, kButtonTop));
-        connectAction(button, row, editor, openDialog);
+        QObject::connect(button, &QToolButton::clicked, button,
+                         [run, action = row.action] { run(action); });
     }
 }
