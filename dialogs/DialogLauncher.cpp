@@ -1,6 +1,5 @@
 #include "dialogs/DialogLauncher.h"
 
-#include "editor/SourceEditor.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/AnchorDialog.h"
 #include "dialogs/BackgroundSoundDialog.h"
@@ -19,6 +18,7 @@
 #include "dialogs/TextFieldDialog.h"
 #include "dialogs/TimeStamp.h"
 #include "dialogs/VideoDialog.h"
+#include "editor/SourceEditor.h"
 
 void openElementDialog(DialogKind kind, SourceEditor &editor, FileDialog &sharedFileDialog)
 {
