@@ -37,17 +37,6 @@ constexpr int kHeightMargin = 65;
 constexpr int kListMargin = 41;
 constexpr QSize kDesignSize(702, 551);
 
-struct ReferencePageDesign
-{
-    ReferencePage page;
-    const char *caption;
-    int listNumber; // 列表框N
-};
-constexpr ReferencePageDesign kReferencePages[] = {{ReferencePage::Vb, "vb", 2},
-                                                   {ReferencePage::Html, "html", 3},
-                                                   {ReferencePage::Ihtml, "ihtml", 1},
-                                                   {ReferencePage::Asp, "asp", 4}};
-
 // Calls the one overload of a visitor that takes the alternative held.
 template <typename... Handlers> struct Overloaded : Handlers...
 {
@@ -95,16 +84,8 @@ void EditorWindow::createControls()
     m_referenceTabs->setTabPosition(QTabWidget::South);
     m_referenceTabs->setGeometry(0, 64, 160, 419);
     m_referenceTabs->tabBar()->setFont(tabHeaderFont());
-    for (const auto &page : kReferencePages) {
-        auto *pageWidget = new QWidget(m_referenceTabs);
-        auto *list = new QListWidget(pageWidget);
-        list->setObjectName(QStringLiteral("列表框%1").arg(page.listNumber));
-        list->setGeometry(0, 0, 160, 378);
-        list->setStyleSheet(
-            QStringLiteral("QListWidget { color: rgb(128, 128, 0); background: black; }"));
-        m_lists[page.listNumber - 1] = list;
-        m_referenceTabs->addTab(pageWidget, QString::fromUtf8(page.caption));
-    }
+    m_lists = populateReferencePanel(
+        *m_referenceTabs, [this](const QString &text) { m_editor->InsertAtCaret(text); });
 
     m_editor = new SourceEditor(client);
     m_editor->setGeometry(160, 64, 536, 416);
@@ -119,7 +100,6 @@ void EditorWindow::createControls()
     setStatusBar(m_statusBar);
 
     populateToolbarTabs(*m_toolbarTabs, [this](const UserAction &action) { run(action); });
-    populateReferenceLists(*m_lists[1], *m_lists[2], *m_lists[0], *m_lists[3], *m_editor);
 }
 
 void EditorWindow::createMenus()
@@ -241,8 +221,7 @@ void EditorWindow::runCommand(Command command)
 
 void EditorWindow::showReferencePage(ReferencePage page)
 {
-    const auto found = std::ranges::find(kReferencePages, page, &ReferencePageDesign::page);
-    m_referenceTabs->setCurrentIndex(int(found - std::begin(kReferencePages)));
+    m_referenceTabs->setCurrentIndex(referencePageIndex(page));
 }
 
 void EditorWindow::onCreated()
@@ -253,9 +232,11 @@ void EditorWindow::onCreated()
 
 void EditorWindow::onTextChanged()
 {
-    m_statusBar->setPaneText(7, formatKilobytes(m_editor->gbkSize()));
-    m_statusBar->setPaneText(1, QString::number(m_editor->lines()));
-    m_statusBar->setPaneText(3, QString::number(m_editor->caretLine()));
+    m_statusBar->setPaneText(StatusBar::kSizePane, formatKilobytes(m_editor->gbkSize()));
+    m_statusBar->setPaneText(StatusBar::kLineCountPane, QString::number(m_editor->lines()));
+    m_statusBar->setPaneText(StatusBar::kCaretLinePane, QString::number(m_editor->caretLine()));
+    // Once set the flag stays set, through Save, New and Open alike: the question before
+    // a document goes errs on the side of asking.
     m_modifiedFlag = 1;
     // The editor moves the caret only after it has reported the change; the caret line is
     // read again once the editor has settled.
@@ -267,7 +248,7 @@ void EditorWindow::onEditorUpdated()
     if (!m_caretLinePending)
         return;
     m_caretLinePending = false;
-    m_statusBar->setPaneText(3, QString::number(m_editor->caretLine()));
+    m_statusBar->setPaneText(StatusBar::kCaretLinePane, QString::number(m_editor->caretLine()));
 }
 
 void EditorWindow::onEditorRightButton(const QPoint &globalPos)

@@ -5,9 +5,9 @@
 
 #include <QMainWindow>
 
-#include <array>
 #include <map>
 #include <memory>
+#include <vector>
 
 class DocumentController;
 class QListWidget;
@@ -60,7 +60,7 @@ private:
     StatusBar *m_statusBar = nullptr;
     QTabWidget *m_toolbarTabs = nullptr;
     QTabWidget *m_referenceTabs = nullptr;
-    std::array<QListWidget *, 4> m_lists{}; // 列表框1 … 列表框4
+    std::vector<QListWidget *> m_lists; // the reference lists in tab order
     QMenu *m_contextMenu = nullptr;
     std::map<Command, QAction *> m_editMenuActions;
     FileDialog m_fileDialog;

@@ -13,6 +13,11 @@ class StatusBar : public QStatusBar
 
 public:
     static constexpr int kPaneCount = 9;
+    // The value panes the window writes after each change of the text. The caret column
+    // pane, 5, is not among them and keeps its opening "0": the column is not tracked.
+    static constexpr int kLineCountPane = 1;
+    static constexpr int kCaretLinePane = 3;
+    static constexpr int kSizePane = 7;
 
     explicit StatusBar(QWidget *parent = nullptr);
 

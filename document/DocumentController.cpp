@@ -1,10 +1,10 @@
 #include "document/DocumentController.h"
 
+#include "document/DocumentTemplates.h"
 #include "document/PageSkeleton.h"
-#include "editor/SourceEditor.h"
 #include "editor/DocumentFile.h"
 #include "editor/DocumentLoader.h"
-#include "document/DocumentTemplates.h"
+#include "editor/SourceEditor.h"
 #include "platform/FileDialog.h"
 
 #include <QDir>
@@ -70,6 +70,8 @@ void DocumentController::openFile(const QString &path)
 
 void DocumentController::save()
 {
+    // A document keeps no file name between commands, so Save asks where to write just as
+    // Save As does.
     saveToChosenFile();
 }
 

@@ -2,24 +2,25 @@
 
 #include "editor/GbkByteCount.h"
 
-#include <Qsci/qscilexerhtml.h>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QStringDecoder>
+#include <Qsci/qscilexerhtml.h>
 
 #include <algorithm>
 
 namespace {
 // Styles that draw plain text rather than markup: the text colour goes to these only,
 // so tags, attributes and script keep their highlighting colours.
-constexpr int kDefaultTextStyles[] = {QsciLexerHTML::Default, QsciLexerHTML::HTMLComment,
-                                      QsciLexerHTML::JavaScriptDefault,
-                                      QsciLexerHTML::ASPJavaScriptDefault,
-                                      QsciLexerHTML::VBScriptDefault, QsciLexerHTML::ASPVBScriptDefault};
+constexpr int kDefaultTextStyles[] = {
+    QsciLexerHTML::Default,           QsciLexerHTML::HTMLComment,
+    QsciLexerHTML::JavaScriptDefault, QsciLexerHTML::ASPJavaScriptDefault,
+    QsciLexerHTML::VBScriptDefault,   QsciLexerHTML::ASPVBScriptDefault};
 constexpr int kStyleCount = 128;
 } // namespace
 
-SourceEditor::SourceEditor(QWidget *parent) : QsciScintilla(parent), m_lexer(new QsciLexerHTML(this))
+SourceEditor::SourceEditor(QWidget *parent)
+    : QsciScintilla(parent), m_lexer(new QsciLexerHTML(this))
 {
     setObjectName(QStringLiteral("超级编辑框1"));
     setUtf8(true);
@@ -58,6 +59,8 @@ int SourceEditor::SelectionLength() const
 
 void SourceEditor::setSelectionLength(int length)
 {
+    // Select all is the only writer, and it always writes -1; other lengths have no use here
+    // and are ignored rather than guessed at.
     if (length == -1)
         selectAll(true);
 }
@@ -84,7 +87,8 @@ QByteArrayView SourceEditor::buffer() const
 {
     auto *self = const_cast<SourceEditor *>(this);
     const auto length = static_cast<qsizetype>(self->SendScintilla(SCI_GETLENGTH));
-    const auto *bytes = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
+    const auto *bytes =
+        reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
     return {bytes, length};
 }
 
@@ -112,9 +116,8 @@ qsizetype SourceEditor::gbkSizeAround(long from, long to) const
     const long last = std::min(length, to + kReach);
     const long windowStart = std::max(0L, first - kReach);
     const long windowEnd = std::min(length, last + kReach);
-    const auto *window = reinterpret_cast<const char *>(
-        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(windowStart),
-                      windowEnd - windowStart));
+    const auto *window = reinterpret_cast<const char *>(SendScintilla(
+        SCI_GETRANGEPOINTER, static_cast<unsigned long>(windowStart), windowEnd - windowStart));
     return gbkByteCount(window, windowEnd - windowStart, first - windowStart, last - windowStart);
 }
 
