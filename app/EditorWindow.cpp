@@ -54,17 +54,15 @@ constexpr QSize kDesignSize(702, 551);
 
 // Commands after which typing goes on in the text: the file commands and the dialogs.
 constexpr Command kCommandsEndingInEditor[] = {
-    Command::NewHtml,    Command::NewAsp,     Command::NewCss,
-    Command::Open,       Command::Save,       Command::SaveAs,
-    Command::OpenDialog, Command::EditorFont, Command::EditorBackground,
-    Command::About};
+    Command::NewHtml,    Command::NewAsp,           Command::NewCss, Command::Open,
+    Command::Save,       Command::SaveAs,           Command::EditorFont,
+    Command::EditorBackground, Command::About};
 
-struct ReferencePage
+// Calls the one overload of a visitor that takes the alternative held.
+template <typename... Handlers> struct Overloaded : Handlers...
 {
-    const char *caption;
-    int listNumber; // 列表框N
+    using Handlers::operator()...;
 };
-constexpr ReferencePage kReferencePages[] = {{"vb", 2}, {"html", 3}, {"ihtml", 1}, {"asp", 4}};
 
 QFont tabHeaderFont()
 {
@@ -110,16 +108,8 @@ void EditorWindow::createControls()
     m_referenceTabs->setTabPosition(QTabWidget::South);
     m_referenceTabs->setGeometry(0, 64, 160, 419);
     m_referenceTabs->tabBar()->setFont(tabHeaderFont());
-    for (const auto &page : kReferencePages) {
-        auto *pageWidget = new QWidget(m_referenceTabs);
-        auto *list = new QListWidget(pageWidget);
-        list->setObjectName(QStringLiteral("列表框%1").arg(page.listNumber));
-        list->setGeometry(0, 0, 160, 378);
-        list->setStyleSheet(
-            QStringLiteral("QListWidget { color: rgb(128, 128, 0); background: black; }"));
-        m_lists[page.listNumber - 1] = list;
-        m_referenceTabs->addTab(pageWidget, QString::fromUtf8(page.caption));
-    }
+    m_lists = populateReferencePanel(
+        *m_referenceTabs, [this](const QString &text) { m_editor->InsertAtCaret(text); });
 
     m_editor = new SourceEditor(client);
     m_editor->setGeometry(160, 64, 536, 416);
@@ -136,29 +126,20 @@ void EditorWindow::createControls()
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
 
-    populateToolbarTabs(*m_toolbarTabs, *m_editor, [this](DialogKind kind) {
-        openElementDialog(kind, *m_editor, m_fileDialog);
-        returnFocusToEditor(Command::OpenDialog);
-    });
-    populateReferenceLists(*m_lists[1], *m_lists[2], *m_lists[0], *m_lists[3], *m_editor);
+    populateToolbarTabs(*m_toolbarTabs, [this](const UserAction &action) { run(action); });
 }
 
 void EditorWindow::createMenus()
 {
     // Menus by level: the level-0 menu, then the current submenu for level-2 rows.
     QMenu *levelMenus[2] = {nullptr, nullptr};
-    bool inEditMenu = false;
+    MenuRole role = MenuRole::Plain;
     for (const MenuRow &row : menuTable()) {
         const QString caption = QString::fromUtf8(row.caption);
         if (row.level == 0) {
-            const bool isContext = caption == QString::fromUtf8(kContextMenuCaption);
-            auto *menu = isContext ? new QMenu(caption, this) : menuBar()->addMenu(caption);
-            if (isContext) {
-                menu->setObjectName(QStringLiteral("EditorContextMenu"));
-                m_contextMenu = menu;
-            }
-            inEditMenu = caption == QStringLiteral("  编辑  ");
-            levelMenus[0] = menu;
+            role = row.role;
+            levelMenus[0] = role == MenuRole::Context ? createContextMenu(caption)
+                                                      : menuBar()->addMenu(caption);
             levelMenus[1] = nullptr;
             continue;
         }
@@ -167,16 +148,18 @@ void EditorWindow::createMenus()
             parentMenu->addSeparator();
             continue;
         }
-        if (row.command == Command::None) {
+        if (!row.action) {
             levelMenus[1] = parentMenu->addMenu(caption);
             continue;
         }
         QAction *action = parentMenu->addAction(caption);
         if (row.shortcut)
             action->setShortcut(QKeySequence(QString::fromUtf8(row.shortcut)));
-        connect(action, &QAction::triggered, this, [this, &row] { runCommand(row); });
-        if (inEditMenu)
-            m_editMenuActions[row.command] = action;
+        const UserAction &rowAction = *row.action;
+        connect(action, &QAction::triggered, this, [this, &rowAction] { run(rowAction); });
+        if (const auto *command = std::get_if<Command>(&rowAction);
+            command && role == MenuRole::Edit)
+            m_editMenuActions[*command] = action;
     }
 }
 
@@ -191,18 +174,37 @@ void EditorWindow::createFindKeys()
     }
 }
 
+QMenu *EditorWindow::createContextMenu(const QString &caption)
+{
+    m_contextMenu = new QMenu(caption, this);
+    m_contextMenu->setObjectName(QStringLiteral("EditorContextMenu"));
+    return m_contextMenu;
+}
+
 QAction *EditorWindow::editMenuAction(Command command) const
 {
     const auto found = m_editMenuActions.find(command);
     return found == m_editMenuActions.end() ? nullptr : found->second;
 }
 
-void EditorWindow::runCommand(const MenuRow &row)
+void EditorWindow::run(const UserAction &action)
+{
+    std::visit(Overloaded{
+                   [this](Command command) { runCommand(command); },
+                   [this](SnippetId id) { insertSnippet(*m_editor, id); },
+                   [this](DialogKind kind) {
+                       openElementDialog(kind, *m_editor, m_fileDialog);
+                       m_editor->setFocus(Qt::OtherFocusReason);
+                   },
+                   [this](ReferencePage page) { showReferencePage(page); },
+               },
+               action);
+}
+
+void EditorWindow::runCommand(Command command)
 {
     SourceEditor &editor = *m_editor;
-    switch (row.command) {
-    case Command::None:
-        break;
+    switch (command) {
     case Command::NewHtml:
         m_documents->newHtml();
         break;
@@ -228,19 +230,15 @@ void EditorWindow::runCommand(const MenuRow &row)
         EditCommands::undo(editor);
         break;
     case Command::Cut:
-    case Command::ContextCut:
         EditCommands::cut(editor);
         break;
     case Command::Copy:
-    case Command::ContextCopy:
         EditCommands::copy(editor);
         break;
     case Command::Paste:
-    case Command::ContextPaste:
         EditCommands::paste(editor);
         break;
     case Command::Delete:
-    case Command::ContextDelete:
         EditCommands::deleteSelection(editor);
         break;
     case Command::SelectAll:
@@ -249,17 +247,8 @@ void EditorWindow::runCommand(const MenuRow &row)
     case Command::ContextSelectAll:
         EditCommands::contextSelectAll(editor);
         break;
-    case Command::InsertSnippet:
-        insertSnippet(editor, static_cast<SnippetId>(row.argument));
-        break;
-    case Command::OpenDialog:
-        openElementDialog(static_cast<DialogKind>(row.argument), editor, m_fileDialog);
-        break;
     case Command::InsertTimeStamp:
         insertTimeStamp(editor);
-        break;
-    case Command::ShowReferencePage:
-        m_referenceTabs->setCurrentIndex(row.argument);
         break;
     case Command::EditorFont:
         ApplyEditorFont(editor, m_fileDialog);
@@ -283,13 +272,18 @@ void EditorWindow::runCommand(const MenuRow &row)
         m_preview->show(editor.wholeText(), m_documents->documentPath(), this);
         break;
     }
-    returnFocusToEditor(row.command);
+    returnFocusToEditor(command);
 }
 
 void EditorWindow::returnFocusToEditor(Command command)
 {
     if (std::ranges::find(kCommandsEndingInEditor, command) != std::end(kCommandsEndingInEditor))
         m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+void EditorWindow::showReferencePage(ReferencePage page)
+{
+    m_referenceTabs->setCurrentIndex(referencePageIndex(page));
 }
 
 void EditorWindow::onCreated()
@@ -300,9 +294,11 @@ void EditorWindow::onCreated()
 
 void EditorWindow::onTextChanged()
 {
-    m_statusBar->setPaneText(7, formatKilobytes(m_editor->gbkSize()));
-    m_statusBar->setPaneText(1, QString::number(m_editor->lines()));
-    m_statusBar->setPaneText(3, QString::number(m_editor->caretLine()));
+    m_statusBar->setPaneText(StatusBar::kSizePane, formatKilobytes(m_editor->gbkSize()));
+    m_statusBar->setPaneText(StatusBar::kLineCountPane, QString::number(m_editor->lines()));
+    m_statusBar->setPaneText(StatusBar::kCaretLinePane, QString::number(m_editor->caretLine()));
+    // Once set the flag stays set, through Save, New and Open alike: the question before
+    // a document goes errs on the side of asking.
     m_modifiedFlag = 1;
     // The editor moves the caret only after it has reported the change; the caret panes are
     // read again once the editor has settled.
@@ -314,8 +310,9 @@ void EditorWindow::onEditorUpdated(int updated)
     if (!(updated & SourceEditor::SC_UPDATE_SELECTION) && !m_caretPanesPending)
         return;
     m_caretPanesPending = false;
-    m_statusBar->setPaneText(3, QString::number(m_editor->caretLine()));
-    m_statusBar->setPaneText(5, QString::number(m_editor->caretColumn()));
+    m_statusBar->setPaneText(StatusBar::kCaretLinePane, QString::number(m_editor->caretLine()));
+    m_statusBar->setPaneText(StatusBar::kCaretColumnPane,
+                             QString::number(m_editor->caretColumn()));
 }
 
 void EditorWindow::onEditorRightButton(const QPoint &globalPos)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/Command.h"
+#include "actions/UserAction.h"
 #include "platform/FileDialog.h"
 
 #include <QMainWindow>
 
-#include <array>
 #include <map>
 #include <memory>
+#include <vector>
 
 class BrowserPreview;
 class DocumentController;
@@ -17,7 +17,6 @@ class QMenu;
 class QTabWidget;
 class SourceEditor;
 class StatusBar;
-struct MenuRow;
 
 // The main window: toolbar strip, reference panel, source editor, status bar and menus.
 class EditorWindow : public QMainWindow
@@ -42,8 +41,8 @@ public:
     // The Edit menu's item running this command (undo, cut, copy, paste, delete, select all).
     QAction *editMenuAction(Command command) const;
 
-    // Runs a menu row's command, as choosing its item does.
-    void runCommand(const MenuRow &row);
+    // Does what a menu item or a toolbar button holding this action does.
+    void run(const UserAction &action);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -55,6 +54,9 @@ private:
     void createControls();
     void createMenus();
     void createFindKeys();
+    QMenu *createContextMenu(const QString &caption);
+    void runCommand(Command command);
+    void showReferencePage(ReferencePage page);
     void onCreated();
     void onTextChanged();
     void onEditorUpdated(int updated);
@@ -67,7 +69,7 @@ private:
     StatusBar *m_statusBar = nullptr;
     QTabWidget *m_toolbarTabs = nullptr;
     QTabWidget *m_referenceTabs = nullptr;
-    std::array<QListWidget *, 4> m_lists{}; // 列表框1 … 列表框4
+    std::vector<QListWidget *> m_lists; // the reference lists in tab order
     QMenu *m_contextMenu = nullptr;
     std::map<Command, QAction *> m_editMenuActions;
     FileDialog m_fileDialog;

@@ -1,44 +1,33 @@
 #include "app/MenuTable.h"
 
-#include "dialogs/DialogKind.h"
-#include "snippets/SnippetId.h"
-
 #include <array>
 
 namespace {
 
-constexpr MenuRow item(const char *caption, int level, Command command)
+constexpr MenuRow item(const char *caption, int level, UserAction action)
 {
-    return {caption, level, command, 0};
+    return {caption, level, action};
 }
-constexpr MenuRow snippet(const char *caption, int level, SnippetId id)
+constexpr MenuRow menu(const char *caption, MenuRole role = MenuRole::Plain)
 {
-    return {caption, level, Command::InsertSnippet, static_cast<int>(id)};
+    return {caption, 0, std::nullopt, role};
 }
-constexpr MenuRow dialog(const char *caption, int level, DialogKind kind)
+constexpr MenuRow submenu(const char *caption)
 {
-    return {caption, level, Command::OpenDialog, static_cast<int>(kind)};
-}
-constexpr MenuRow page(const char *caption, int index)
-{
-    return {caption, 1, Command::ShowReferencePage, index};
+    return {caption, 1, std::nullopt};
 }
 constexpr MenuRow keyed(const char *caption, Command command, const char *shortcut)
 {
-    return {caption, 1, command, 0, shortcut};
-}
-constexpr MenuRow menu(const char *caption, int level = 0)
-{
-    return {caption, level};
+    return {caption, 1, command, MenuRole::Plain, shortcut};
 }
 constexpr MenuRow separator(int level = 1)
 {
-    return {"-", level};
+    return {"-", level, std::nullopt};
 }
 
 constexpr auto kMenuTable = std::to_array<MenuRow>({
     menu("  文件  "),
-    menu("新建", 1),
+    submenu("新建"),
     item("新建html文件", 2, Command::NewHtml),
     item("新建asp文件", 2, Command::NewAsp),
     item("新建css文件", 2, Command::NewCss),
@@ -49,7 +38,7 @@ constexpr auto kMenuTable = std::to_array<MenuRow>({
     separator(),
     item("退出", 1, Command::Exit),
 
-    menu("  编辑  "),
+    menu("  编辑  ", MenuRole::Edit),
     item("撤消", 1, Command::Undo),
     separator(),
     item("剪切", 1, Command::Cut),
@@ -64,77 +53,77 @@ constexpr auto kMenuTable = std::to_array<MenuRow>({
     keyed("转到行...", Command::GoToLine, "Ctrl+G"),
 
     menu("  插入  "),
-    dialog("超级链接...", 1, DialogKind::Hyperlink),
-    dialog("图片...", 1, DialogKind::Image),
-    snippet("水平线", 1, SnippetId::HorizontalRule),
-    menu("多媒体", 1),
-    dialog("flash", 2, DialogKind::Flash),
-    dialog("wmp", 2, DialogKind::Video),
-    dialog("背景音乐", 2, DialogKind::BackgroundSound),
+    item("超级链接...", 1, DialogKind::Hyperlink),
+    item("图片...", 1, DialogKind::Image),
+    item("水平线", 1, SnippetId::HorizontalRule),
+    submenu("多媒体"),
+    item("flash", 2, DialogKind::Flash),
+    item("wmp", 2, DialogKind::Video),
+    item("背景音乐", 2, DialogKind::BackgroundSound),
     separator(),
-    dialog("加入以有的css", 1, DialogKind::StyleSheetLink),
-    snippet("编辑css", 1, SnippetId::EditCss),
+    item("加入以有的css", 1, DialogKind::StyleSheetLink),
+    item("编辑css", 1, SnippetId::EditCss),
     separator(),
-    menu("表格", 1),
-    snippet("表格", 2, SnippetId::Table),
+    submenu("表格"),
+    item("表格", 2, SnippetId::Table),
     separator(2),
-    snippet("TR", 2, SnippetId::TableRow),
-    snippet("TH", 2, SnippetId::TableHeader),
-    snippet("TD", 2, SnippetId::TableCell),
-    dialog("标题", 2, DialogKind::Caption),
-    menu("表单", 1),
-    dialog("表单", 2, DialogKind::Form),
+    item("TR", 2, SnippetId::TableRow),
+    item("TH", 2, SnippetId::TableHeader),
+    item("TD", 2, SnippetId::TableCell),
+    item("标题", 2, DialogKind::Caption),
+    submenu("表单"),
+    item("表单", 2, DialogKind::Form),
     separator(2),
-    dialog("文本框", 2, DialogKind::TextField),
-    snippet("复选框", 2, SnippetId::CheckBox),
-    snippet("单选框", 2, SnippetId::RadioButton),
-    dialog("分组框", 2, DialogKind::Label),
-    dialog("按键", 2, DialogKind::Button),
-    dialog("下拉式列表", 2, DialogKind::DropDown),
-    menu("脚本对象", 1),
-    dialog("插入脚本", 2, DialogKind::Script),
-    snippet("插入noscript", 2, SnippetId::NoScript),
+    item("文本框", 2, DialogKind::TextField),
+    item("复选框", 2, SnippetId::CheckBox),
+    item("单选框", 2, SnippetId::RadioButton),
+    item("分组框", 2, DialogKind::Label),
+    item("按键", 2, DialogKind::Button),
+    item("下拉式列表", 2, DialogKind::DropDown),
+    submenu("脚本对象"),
+    item("插入脚本", 2, DialogKind::Script),
+    item("插入noscript", 2, SnippetId::NoScript),
     separator(2),
-    dialog("插入JavaScript", 2, DialogKind::Script),
-    dialog("插入VBScript", 2, DialogKind::Script),
+    item("插入JavaScript", 2, DialogKind::Script),
+    item("插入VBScript", 2, DialogKind::Script),
     separator(),
-    dialog("日期标签", 1, DialogKind::Date),
+    item("日期标签", 1, DialogKind::Date),
     item("时间标签", 1, Command::InsertTimeStamp),
 
     menu("  工具"),
-    page("vb参考", 0),
-    page("html参考", 1),
-    page("ihtml参考", 2),
-    page("asp参考", 3),
+    item("vb参考", 1, ReferencePage::Vb),
+    item("html参考", 1, ReferencePage::Html),
+    item("ihtml参考", 1, ReferencePage::Ihtml),
+    item("asp参考", 1, ReferencePage::Asp),
     separator(),
     keyed("在浏览器中预览", Command::PreviewInBrowser, "F12"),
 
     menu("  java特效"),
-    snippet("加入收藏夹", 1, SnippetId::AddFavorite),
-    snippet("设为首页", 1, SnippetId::SetHomePage),
-    snippet("调整窗体大小", 1, SnippetId::ResizeWindow),
-    snippet("IE按钮", 1, SnippetId::BrowserButtons),
+    item("加入收藏夹", 1, SnippetId::AddFavorite),
+    item("设为首页", 1, SnippetId::SetHomePage),
+    item("调整窗体大小", 1, SnippetId::ResizeWindow),
+    item("IE按钮", 1, SnippetId::BrowserButtons),
     separator(),
-    snippet("分时问候", 1, SnippetId::TimeGreeting),
-    snippet("前后退按钮", 1, SnippetId::BackForwardButtons),
-    snippet("检测浏览器", 1, SnippetId::DetectBrowser),
-    snippet("防止网页被他人调用", 1, SnippetId::PreventFraming),
-    snippet("IE浏览器滚动条设置", 1, SnippetId::ScrollbarColours),
+    item("分时问候", 1, SnippetId::TimeGreeting),
+    item("前后退按钮", 1, SnippetId::BackForwardButtons),
+    item("检测浏览器", 1, SnippetId::DetectBrowser),
+    item("防止网页被他人调用", 1, SnippetId::PreventFraming),
+    item("IE浏览器滚动条设置", 1, SnippetId::ScrollbarColours),
 
     menu("   SQL  "),
-    menu("筛选", 1),
-    snippet("SELECT*FROM..WHERE", 2, SnippetId::SqlSelectWhere),
-    snippet("SELECT*FROM..WHERE..LIKE", 2, SnippetId::SqlSelectLike),
-    snippet("SELECT*FROM..WHERE..IN", 2, SnippetId::SqlSelectIn),
-    snippet("SELECT*FROM..WHERE..BETWEEN", 2, SnippetId::SqlSelectBetween),
+    submenu("筛选"),
+    item("SELECT*FROM..WHERE", 2, SnippetId::SqlSelectWhere),
+    item("SELECT*FROM..WHERE..LIKE", 2, SnippetId::SqlSelectLike),
+    item("SELECT*FROM..WHERE..IN", 2, SnippetId::SqlSelectIn),
+    item("SELECT*FROM..WHERE..BETWEEN", 2, SnippetId::SqlSelectBetween),
     separator(),
-    menu("排序", 1),
-    snippet("递增", 2, SnippetId::SqlOrderAscending),
-    snippet("递减", 2, SnippetId::SqlOrderDescending),
+    submenu("排序"),
+    item("递增", 2, SnippetId::SqlOrderAscending),
+    item("递减", 2, SnippetId::SqlOrderDescending),
     separator(),
-    snippet("增加记录", 1, SnippetId::SqlInsert),
-    snippet("更新记录", 1, SnippetId::SqlUpdate),
-    snippet("删除记录", 1, SnippetId::SqlDelete),
+    item("增加记录", 1, SnippetId::SqlInsert),
+    item("更新记录", 1, SnippetId::SqlUpdate),
+    item("删除记录", 1, SnippetId::SqlDelete),
 
     menu("  选项"),
     item("字体设置", 1, Command::EditorFont),
@@ -143,11 +132,11 @@ constexpr auto kMenuTable = std::to_array<MenuRow>({
     menu("  帮助  "),
     item("关于", 1, Command::About),
 
-    menu(kContextMenuCaption),
-    item("剪切", 1, Command::ContextCut),
-    item("复制", 1, Command::ContextCopy),
-    item("粘贴", 1, Command::ContextPaste),
-    item("删除", 1, Command::ContextDelete),
+    menu("鼠标菜单", MenuRole::Context),
+    item("剪切", 1, Command::Cut),
+    item("复制", 1, Command::Copy),
+    item("粘贴", 1, Command::Paste),
+    item("删除", 1, Command::Delete),
     separator(),
     item("选择全部的", 1, Command::ContextSelectAll),
 });

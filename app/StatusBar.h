@@ -14,6 +14,12 @@ class StatusBar : public QStatusBar
 
 public:
     static constexpr int kPaneCount = 9;
+    // The value panes the window writes: the line count and size after each change of the
+    // text, the caret's line and column whenever the caret moves.
+    static constexpr int kLineCountPane = 1;
+    static constexpr int kCaretLinePane = 3;
+    static constexpr int kCaretColumnPane = 5;
+    static constexpr int kSizePane = 7;
 
     explicit StatusBar(QWidget *parent = nullptr);
 

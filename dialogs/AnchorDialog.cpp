@@ -1,11 +1,20 @@
 #include "dialogs/AnchorDialog.h"
 
-#include <QGroupBox>
 #include <QLineEdit>
 
 namespace {
 
 constexpr const char *kAnchor = "<a name=\"%1\"></a>";
+
+using enum ControlKind;
+
+constexpr ControlRow kDesign[] = {
+    {GroupBox, "分组框1", "", {2, -1, 368, 48}},
+    {Label, "标签1", "标记：", {14, 17, 40, 24}, "分组框1"},
+    {LineEdit, "编辑框1", "", {54, 17, 296, 20}, "分组框1"},
+    {OkButton, "超级按钮1", "确定", {232, 54, 50, 25}},
+    {CancelButton, "超级按钮2", "取消", {303, 55, 50, 25}},
+};
 
 } // namespace
 
@@ -17,12 +26,8 @@ QStringList composeAnchor(const QString &name)
 AnchorDialog::AnchorDialog(SourceEditor &editor)
     : ElementDialog("AnchorDialog", "命名标记", {380, 107}, editor)
 {
-    QGroupBox *box = addGroupBox("分组框1", {2, -1, 368, 48});
-    addLabel(box, "标签1", "标记：", {14, 17, 40, 24});
-    m_name = addLineEdit(box, "编辑框1", {54, 17, 296, 20});
-
-    addOkButton("超级按钮1", {232, 54, 50, 25});
-    addCancelButton("超级按钮2", {303, 55, 50, 25});
+    buildControls(kDesign);
+    m_name = control<QLineEdit>("编辑框1");
 }
 
 QStringList AnchorDialog::compose() const

@@ -2,8 +2,6 @@
 
 #include "editor/SourceEditor.h"
 
-#include <QPushButton>
-
 ElementDialog::ElementDialog(const char *roleName, const char *caption, QSize outerSize,
                              SourceEditor &editor)
     : DesignedDialog(roleName, caption, outerSize), m_editor(editor)
@@ -11,13 +9,10 @@ ElementDialog::ElementDialog(const char *roleName, const char *caption, QSize ou
     setWindowModality(Qt::ApplicationModal);
 }
 
-void ElementDialog::addOkButton(QWidget *container, const char *name, QRect rect)
+void ElementDialog::confirm()
 {
-    QPushButton *ok = addButton(container, name, "确定", rect);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        insertComposition();
-        accept();
-    });
+    insertComposition();
+    accept();
 }
 
 void ElementDialog::insertComposition()

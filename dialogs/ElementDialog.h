@@ -24,8 +24,7 @@ protected:
     SourceEditor &editor() const { return m_editor; }
 
     // OK composes, inserts and closes.
-    void addOkButton(const char *name, QRect rect) { addOkButton(this, name, rect); }
-    void addOkButton(QWidget *container, const char *name, QRect rect);
+    void confirm() override;
 
     // Inserts the composed pieces at the caret.
     void insertComposition();

@@ -39,6 +39,16 @@ QString text(const char *literal)
 {
     return QString::fromUtf8(literal);
 }
+using enum ControlKind;
+
+constexpr ControlRow kDesign[] = {
+    {Label, "标签1", "flash:", {24, 16, 48, 32}},
+    {LineEdit, "编辑框1", "", {80, 23, 216, 20}},
+    {Button, "超级按钮1", "...", {312, 16, 32, 32}},
+    {OkButton, "超级按钮2", "确定", {240, 56, 56, 32}},
+    {CancelButton, "超级按钮3", "取消", {312, 56, 48, 32}},
+};
+
 } // namespace
 
 QString flashSettingsText()
@@ -66,11 +76,9 @@ FlashDialog::FlashDialog(SourceEditor &editor)
     : ElementDialog("FlashDialog", "flash元素", {382, 118}, editor),
       m_fileDialog(QString::fromUtf8(kFilter))
 {
-    addLabel(this, "标签1", "flash:", {24, 16, 48, 32});
-    m_path = addLineEdit(this, "编辑框1", {80, 23, 216, 20});
-    addBrowseButton(this, "超级按钮1", {312, 16, 32, 32}, m_fileDialog, m_path);
-    addOkButton("超级按钮2", {240, 56, 56, 32});
-    addCancelButton("超级按钮3", {312, 56, 48, 32});
+    buildControls(kDesign);
+    m_path = control<QLineEdit>("编辑框1");
+    browseWith("超级按钮1", m_fileDialog, m_path);
 }
 
 QStringList FlashDialog::compose() const

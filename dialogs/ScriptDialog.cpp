@@ -1,9 +1,6 @@
 #include "dialogs/ScriptDialog.h"
 
-#include "dialogs/TextTable.h"
-
 #include <QComboBox>
-#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
@@ -16,6 +13,19 @@ constexpr std::array<const char *, 4> kLanguages{"JavaScript", "JavaScript1.1", 
                                                  "VBScript"};
 constexpr const char *kOpeningLine = "<script language=\"%1\" type=\"text/%1\">\r\n";
 constexpr const char *kClosingTag = "</script>";
+
+using enum ControlKind;
+
+// The builder selects the first language, "JavaScript": this dialog's window-created step.
+constexpr ControlRow kDesign[] = {
+    {GroupBox, "分组框1", "", {2, -3, 368, 248}},
+    {Label, "标签1", "语言：", {14, 19, 40, 24}, "分组框1"},
+    {ComboBox, "组合框1", "", {62, 22, 160, 25}, "分组框1", kLanguages},
+    {Label, "标签2", "内容：", {14, 51, 40, 32}, "分组框1"},
+    {TextArea, "编辑框1", "", {4, 77, 360, 166}, "分组框1"},
+    {OkButton, "超级按钮1", "确定", {241, 256, 50, 25}},
+    {CancelButton, "超级按钮2", "取消", {304, 256, 50, 25}},
+};
 
 } // namespace
 
@@ -33,17 +43,11 @@ QStringList composeScript(const QString &language, const QString &content)
 ScriptDialog::ScriptDialog(SourceEditor &editor)
     : ElementDialog("ScriptDialog", "脚本设置", {380, 316}, editor)
 {
-    QGroupBox *box = addGroupBox("分组框1", {2, -3, 368, 248});
-    addLabel(box, "标签1", "语言：", {14, 19, 40, 24});
-    // The builder selects the first item, "JavaScript": this dialog's window-created step.
-    m_language = addComboBox(box, "组合框1", {62, 22, 160, 25}, textList(kLanguages));
-    addLabel(box, "标签2", "内容：", {14, 51, 40, 32});
-    m_content = addTextArea(box, "编辑框1", {4, 77, 360, 166});
+    buildControls(kDesign);
+    m_language = control<QComboBox>("组合框1");
+    m_content = control<QPlainTextEdit>("编辑框1");
     m_content->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_content->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-    addOkButton("超级按钮1", {241, 256, 50, 25});
-    addCancelButton("超级按钮2", {304, 256, 50, 25});
 }
 
 QStringList ScriptDialog::compose() const

@@ -1,6 +1,5 @@
 #include "dialogs/StyleSheetLinkDialog.h"
 
-#include <QGroupBox>
 #include <QLineEdit>
 
 namespace {
@@ -13,16 +12,28 @@ QStringList composeStyleSheetLink(const QString &file)
             QStringLiteral("\" type=\"text/css\" />")};
 }
 
+namespace {
+
+using enum ControlKind;
+
+constexpr ControlRow kDesign[] = {
+    {GroupBox, "分组框1", "", {8, 0, 352, 56}},
+    {Label, "标签1", "css:", {32, 18, 24, 24}, "分组框1"},
+    {LineEdit, "编辑框1", "", {60, 20, 251, 20}, "分组框1"},
+    {Button, "超级按钮3", "...", {318, 18, 24, 24}, "分组框1"},
+    {OkButton, "超级按钮1", "确定", {239, 64, 50, 25}},
+    {CancelButton, "超级按钮2", "取消", {303, 62, 56, 32}},
+};
+
+} // namespace
+
 StyleSheetLinkDialog::StyleSheetLinkDialog(SourceEditor &editor)
     : ElementDialog("StyleSheetLinkDialog", "加入已有的css", {380, 120}, editor),
       m_fileDialog(QString::fromUtf8(kFilter))
 {
-    QGroupBox *box = addGroupBox("分组框1", {8, 0, 352, 56});
-    addLabel(box, "标签1", "css:", {32, 18, 24, 24});
-    m_file = addLineEdit(box, "编辑框1", {60, 20, 251, 20});
-    addBrowseButton(box, "超级按钮3", {318, 18, 24, 24}, m_fileDialog, m_file);
-    addOkButton("超级按钮1", {239, 64, 50, 25});
-    addCancelButton("超级按钮2", {303, 62, 56, 32});
+    buildControls(kDesign);
+    m_file = control<QLineEdit>("编辑框1");
+    browseWith("超级按钮3", m_fileDialog, m_file);
 }
 
 QStringList StyleSheetLinkDialog::compose() const

@@ -8,7 +8,6 @@ class AddTextWindow;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
-class QTabWidget;
 
 // Which of "是" and "否" is selected for the password question.
 enum class PasswordChoice { Unanswered, Password, Plain };
@@ -32,17 +31,11 @@ public:
     // The single-line field of the first page.
     QStringList compose() const override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void buildSingleLinePage(QWidget *page);
-    void buildTextAreaPage(QWidget *page);
     void insertTextArea();
     void openAddTextWindow();
     void deleteSelectedLine();
 
-    QTabWidget *m_tabs;
     QLineEdit *m_name;
     QLineEdit *m_value;
     QRadioButton *m_password;
@@ -52,5 +45,4 @@ private:
     QLineEdit *m_width;
     QLineEdit *m_height;
     QPointer<AddTextWindow> m_addTextWindow;
-    bool m_pagesPlaced = false;
 };

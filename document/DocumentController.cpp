@@ -82,6 +82,8 @@ bool DocumentController::openDropped(const QStringList &paths)
 
 void DocumentController::save()
 {
+    // A document keeps no file name between commands, so Save asks where to write just as
+    // Save As does.
     saveToChosenFile();
 }
 

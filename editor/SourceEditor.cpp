@@ -73,6 +73,8 @@ int SourceEditor::SelectionLength() const
 
 void SourceEditor::setSelectionLength(int length)
 {
+    // Select all is the only writer, and it always writes -1; other lengths have no use here
+    // and are ignored rather than guessed at.
     if (length == -1)
         selectAll(true);
 }

@@ -1,18 +1,46 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
+#include <QRect>
+
+#include <span>
 
 class FileDialog;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
+
+// The kinds of control a dialog's design places.
+enum class ControlKind {
+    GroupBox,    // text: its title, usually none
+    Label,       // a label designed for one line keeps its text on one line
+    LineEdit,    // text: the opening text
+    TextArea,    // multi-line, no wrapping
+    ComboBox,    // editable, keeping typed text as typed; items, the first one current
+    ListBox,     // single selection; items in order, none selected
+    RadioButton, // the radio buttons of one container form one exclusive group
+    CheckBox,
+    Button,       // wired by the dialog
+    OkButton,     // confirms: confirm()
+    CancelButton, // closes without doing anything else
+    ColorPicker,
+    TabControl,
+    TabPage, // text: its tab caption; its controls are placed relative to the tab control
+};
+
+// One control of a dialog's design: what it is, its design name, its text, its rectangle in
+// its container and the design name of that container (a group box, a tab page or, when
+// null, the dialog itself). A container comes before the controls it holds.
+struct ControlRow
+{
+    ControlKind kind;
+    const char *name;
+    const char *text = "";
+    QRect rect = {};
+    const char *container = nullptr;
+    std::span<const char *const> items = {};
+};
 
 // A fixed-size window built from its design: no minimise or maximise box, controls at
 // absolute positions carrying their design names, built afresh at each opening.
@@ -27,35 +55,26 @@ public:
                    QWidget *parent = nullptr);
 
 protected:
-    // Builders: each places a named control at its design rectangle inside container
-    // (the dialog itself, one of its group boxes or a tab page).
-    QGroupBox *addGroupBox(const char *name, QRect rect) { return addGroupBox(this, name, rect); }
-    QGroupBox *addGroupBox(QWidget *container, const char *name, QRect rect);
-    QLabel *addLabel(QWidget *container, const char *name, const char *text, QRect rect);
-    QLineEdit *addLineEdit(QWidget *container, const char *name, QRect rect, const char *text = "");
-    QPlainTextEdit *addTextArea(QWidget *container, const char *name, QRect rect);
-    QComboBox *addComboBox(QWidget *container, const char *name, QRect rect,
-                           const QStringList &items, bool editable = true);
-    // A single-selection list shown in item order, opening with no item selected.
-    QListWidget *addListBox(QWidget *container, const char *name, QRect rect,
-                            const QStringList &items = {});
-    QRadioButton *addRadioButton(QWidget *container, const char *name, const char *text,
-                                 QRect rect);
-    QCheckBox *addCheckBox(QWidget *container, const char *name, const char *text, QRect rect);
-    QPushButton *addButton(QWidget *container, const char *name, const char *text, QRect rect);
+    // Creates the controls of the design, in order.
+    void buildControls(std::span<const ControlRow> design);
+
+    // The control of the design with this name.
+    template <typename W> W *control(const char *name) const
+    {
+        return qobject_cast<W *>(m_controls.value(QString::fromUtf8(name)));
+    }
+
+    // What the OK button does; by default it closes the dialog as accepted.
+    virtual void confirm();
+
+    // The button shows fileDialog as an open-file dialog and, when the user confirms, writes
+    // the chosen path into field. A cancelled choice leaves the field as it was.
+    void browseWith(const char *button, FileDialog &fileDialog, QLineEdit *field);
+
     // The texts of a list box's rows, top to bottom.
     static QStringList rowTexts(const QListWidget &list);
     // Removes the selected row, if any; afterwards no row is selected.
     static void removeSelectedRow(QListWidget &list);
-
-    // Cancel closes without doing anything else.
-    void addCancelButton(const char *name, QRect rect) { addCancelButton(this, name, rect); }
-    void addCancelButton(QWidget *container, const char *name, QRect rect);
-
-    // A "..." button: shows fileDialog as an open-file dialog and, when the user confirms,
-    // writes the chosen path into field. A cancelled choice leaves the field as it was.
-    QPushButton *addBrowseButton(QWidget *container, const char *name, QRect rect,
-                                 FileDialog &fileDialog, QLineEdit *field);
 
     // Shows the one companion window of this kind, creating it when none is open. A
     // companion is a child of this dialog, so this dialog's modality does not block it
@@ -68,4 +87,9 @@ protected:
         window->raise();
         window->activateWindow();
     }
+
+private:
+    QWidget *createControl(const ControlRow &row, QWidget *container);
+
+    QHash<QString, QWidget *> m_controls; // by design name, tab pages included
 };

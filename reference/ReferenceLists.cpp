@@ -1,11 +1,12 @@
 #include "reference/ReferenceLists.h"
 
-#include "editor/SourceEditor.h"
-#include "reference/ReferenceVocabulary.h"
+#include "reference/ReferencePages.h"
 
 #include <QEvent>
 #include <QListWidget>
+#include <QTabWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -33,32 +34,61 @@ private:
     std::function<void()> m_onDoubleClick;
 };
 
-void fill(QListWidget &list, std::span<const char *const> items)
-{
-    for (const char *item : items)
-        list.addItem(QString::fromUtf8(item));
-}
+constexpr QRect kListRect(0, 0, 160, 378);
+constexpr const char *kListStyle = "QListWidget { color: rgb(128, 128, 0); background: black; }";
+
+using InsertText = std::function<void(const QString &)>;
 
 // Inserts the list's current item unchanged; with no current item the text is empty, which
 // still replaces the selection. The current item stays and the focus stays on the list.
-void insertCurrentItem(const QListWidget &list, SourceEditor &editor)
+void insertCurrentItem(const QListWidget &list, const InsertText &insert)
 {
     const QListWidgetItem *current = list.currentItem();
-    editor.InsertAtCaret(current ? current->text() : QString());
+    insert(current ? current->text() : QString());
+}
+
+void bindDoubleClick(QListWidget &list, DoubleClickInsertion insertion, const InsertText &insert)
+{
+    switch (insertion) {
+    case DoubleClickInsertion::Anywhere:
+        new DoubleClickWatcher(list, [&list, insert] { insertCurrentItem(list, insert); });
+        break;
+    case DoubleClickInsertion::OnItem:
+        QObject::connect(&list, &QListWidget::itemDoubleClicked, &list,
+                         [&list, insert] { insertCurrentItem(list, insert); });
+        break;
+    case DoubleClickInsertion::Never:
+        break;
+    }
+}
+
+QListWidget *createList(const ReferencePageRow &row, QWidget *page, const InsertText &insert)
+{
+    auto *list = new QListWidget(page);
+    list->setObjectName(QStringLiteral("列表框%1").arg(row.listNumber));
+    list->setGeometry(kListRect);
+    list->setStyleSheet(QString::fromUtf8(kListStyle));
+    for (const char *item : row.items)
+        list->addItem(QString::fromUtf8(item));
+    bindDoubleClick(*list, row.insertion, insert);
+    return list;
 }
 
 } // namespace
 
-void populateReferenceLists(QListWidget &vbList, QListWidget &htmlList, QListWidget &ihtmlList,
-                            QListWidget &aspList, SourceEditor &editor)
+std::vector<QListWidget *> populateReferencePanel(QTabWidget &tabs, const InsertText &insert)
 {
-    fill(vbList, vbWords());
-    fill(htmlList, htmlTags());
-    fill(ihtmlList, ihtmlTags());
-    fill(aspList, serverVariables());
+    std::vector<QListWidget *> lists;
+    for (const ReferencePageRow &row : referencePages()) {
+        auto *page = new QWidget(&tabs);
+        lists.push_back(createList(row, page, insert));
+        tabs.addTab(page, QString::fromUtf8(row.caption));
+    }
+    return lists;
+}
 
-    for (QListWidget *list : {&vbList, &htmlList})
-        new DoubleClickWatcher(*list, [list, &editor] { insertCurrentItem(*list, editor); });
-    QObject::connect(&ihtmlList, &QListWidget::itemDoubleClicked, &ihtmlList,
-                     [&ihtmlList, &editor] { insertCurrentItem(ihtmlList, editor); });
+int referencePageIndex(ReferencePage page)
+{
+    const auto pages = referencePages();
+    return int(std::ranges::find(pages, page, &ReferencePageRow::page) - pages.begin());
 }

@@ -1,7 +1,6 @@
 #include "snippets/ToolbarTabs.h"
 
-#include "snippets/SnippetCatalogue.h"
-#include "snippets/SnippetId.h"
+#include "platform/TabPage.h"
 
 #include <QFontMetrics>
 #include <QIcon>
@@ -9,8 +8,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include <utility>
-#include <variant>
 #include <vector>
 
 namespace {
@@ -44,7 +41,7 @@ struct ButtonRow
     const char *picture;
     const char *caption;
     const char *tooltip;
-    std::variant<SnippetId, DialogKind> action;
+    UserAction action;
     CaptionFont font = {};
 };
 
@@ -114,46 +111,6 @@ constexpr const char *kButtonStyle =
     "QToolButton:hover { border-color: white rgb(128, 128, 128) rgb(128, 128, 128) white; }"
     "QToolButton:pressed { border-color: rgb(128, 128, 128) white white rgb(128, 128, 128); }";
 
-// A page whose buttons keep their positions relative to the strip's top-left corner. How
-// far the page itself sits below the header row depends on the style and the skin, so the
-// offset is read again whenever the page is laid out or shown.
-class ToolbarPage : public QWidget
-{
-public:
-    explicit ToolbarPage(QTabWidget &strip) : QWidget(&strip), m_strip(strip)
-    {
-        setStyleSheet(QString::fromUtf8(kButtonStyle));
-    }
-
-    void addButton(QToolButton *button, QPoint stripPosition)
-    {
-        m_buttons.emplace_back(button, stripPosition);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        placeButtons();
-    }
-    void showEvent(QShowEvent *event) override
-    {
-        QWidget::showEvent(event);
-        placeButtons();
-    }
-
-private:
-    void placeButtons()
-    {
-        const QPoint pageOrigin = mapTo(&m_strip, QPoint(0, 0));
-        for (const auto &[button, stripPosition] : m_buttons)
-            button->move(stripPosition - pageOrigin);
-    }
-
-    QTabWidget &m_strip;
-    std::vector<std::pair<QToolButton *, QPoint>> m_buttons;
-};
-
 QFont captionFont(const CaptionFont &spec, const QString &caption)
 {
     QFont font(QString::fromUtf8(spec.face));
@@ -191,33 +148,23 @@ QToolButton *createButton(const ButtonRow &row, QWidget *page)
     return button;
 }
 
-void connectAction(QToolButton *button, const ButtonRow &row, SourceEditor &editor,
-                   const std::function<void(DialogKind)> &openDialog)
-{
-    if (const auto *id = std::get_if<SnippetId>(&row.action)) {
-        QObject::connect(button, &QToolButton::clicked, button,
-                         [&editor, id = *id] { insertSnippet(editor, id); });
-        return;
-    }
-    QObject::connect(button, &QToolButton::clicked, button,
-                     [openDialog, kind = std::get<DialogKind>(row.action)] { openDialog(kind); });
-}
-
 } // namespace
 
-void populateToolbarTabs(QTabWidget &tabs, SourceEditor &editor,
-                         const std::function<void(DialogKind)> &openDialog)
+void populateToolbarTabs(QTabWidget &tabs, const std::function<void(const UserAction &)> &run)
 {
     Q_INIT_RESOURCE(toolbar);
-    std::vector<ToolbarPage *> pages;
+    std::vector<TabPage *> pages;
     for (const char *caption : kPageCaptions) {
-        pages.push_back(new ToolbarPage(tabs));
+        pages.push_back(new TabPage(tabs));
+        pages.back()->setStyleSheet(QString::fromUtf8(kButtonStyle));
         tabs.addTab(pages.back(), QString::fromUtf8(caption));
     }
     for (const ButtonRow &row : kButtons) {
-        ToolbarPage *page = pages[row.page];
+        TabPage *page = pages[row.page];
+        // Buttons are designed relative to the strip's top-left corner, its header included.
         QToolButton *button = createButton(row, page);
-        page->addButton(button, QPoint(row.left, kButtonTop));
-        connectAction(button, row, editor, openDialog);
+        page->place(button, QPoint(row.left, kButtonTop));
+        QObject::connect(button, &QToolButton::clicked, button,
+                         [run, action = row.action] { run(action); });
     }
 }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "dialogs/DialogKind.h"
+#include "actions/UserAction.h"
 
 #include <functional>
 
 class QTabWidget;
-class SourceEditor;
 
-// Fills the toolbar strip with its five pages of snippet buttons. Insert buttons insert
-// into the editor; dialog buttons call openDialog.
-void populateToolbarTabs(QTabWidget &tabs, SourceEditor &editor,
-                         const std::function<void(DialogKind)> &openDialog);
+// Fills the toolbar strip with its five pages of snippet buttons; a click hands the button's
+// action to run.
+void populateToolbarTabs(QTabWidget &tabs, const std::function<void(const UserAction &)> &run);

@@ -4,9 +4,9 @@
 
 #include "app/EditorWindow.h"
 #include "app/MenuTable.h"
-#include "editor/SourceEditor.h"
 #include "app/StatusBar.h"
 #include "dialogs/DialogLauncher.h"
+#include "editor/SourceEditor.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -103,8 +103,8 @@ inline QString runDialog(EditorWindow &window, DialogKind kind,
 inline bool runMenuItem(EditorWindow &window, const QString &caption)
 {
     for (const MenuRow &row : menuTable()) {
-        if (QString::fromUtf8(row.caption) == caption && row.command != Command::None) {
-            window.runCommand(row);
+        if (QString::fromUtf8(row.caption) == caption && row.action) {
+            window.run(*row.action);
             return true;
         }
     }

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <optional>
+#include <vector>
 
 using namespace TestSupport;
 
@@ -377,18 +378,15 @@ void TestSnippets::dialogButtonOpensItsDialog()
     QFETCH(DialogKind, kind);
 
     QTabWidget tabs;
-    SourceEditor editor;
-    prepareSelection(editor);
-    QList<DialogKind> opened;
-    populateToolbarTabs(tabs, editor, [&opened](DialogKind which) { opened << which; });
+    std::vector<UserAction> handed;
+    populateToolbarTabs(tabs, [&handed](const UserAction &action) { handed.push_back(action); });
 
     auto *dialogButton = tabs.findChild<QToolButton *>(button);
     QVERIFY(dialogButton);
     dialogButton->click();
 
-    QCOMPARE(opened, QList<DialogKind>{kind});
-    QCOMPARE(editor.text(), QStringLiteral("<p>WORD</p>\r\nnext"));
-    QCOMPARE(editor.selectedText(), QStringLiteral("WORD"));
+    // The click hands over the dialog to open and nothing else: no snippet goes in with it.
+    QVERIFY(handed == std::vector<UserAction>{kind});
 }
 
 void TestSnippets::pages()

@@ -65,8 +65,8 @@ void clickAt(EditorWindow &window, int line, int column)
 bool runMenuItem(EditorWindow &window, const QString &caption)
 {
     for (const MenuRow &row : menuTable()) {
-        if (QString::fromUtf8(row.caption) == caption && row.command != Command::None) {
-            window.runCommand(row);
+        if (QString::fromUtf8(row.caption) == caption && row.action) {
+            window.run(*row.action);
             return true;
         }
     }

@@ -5,7 +5,6 @@
 //
 // A tool for looking at the skins, not part of the program.
 
-#include "app/Command.h"
 #include "app/EditorWindow.h"
 #include "editor/SourceEditor.h"
 #include "appearance/Skin.h"

@@ -1,4 +1,4 @@
-#include "reference/ReferenceVocabulary.h"
+#include "reference/ReferencePages.h"
 
 #include "snippets/JoinLiterals.h"
 #include "snippets/SampleAddresses.h"
@@ -485,24 +485,18 @@ constexpr const char *kServerVariables[] = {
     "",
 };
 
+using enum DoubleClickInsertion;
+
+constexpr ReferencePageRow kPages[] = {
+    {ReferencePage::Vb, "vb", 2, kVbWords, Anywhere},
+    {ReferencePage::Html, "html", 3, kHtmlTags, Anywhere},
+    {ReferencePage::Ihtml, "ihtml", 1, kIhtmlTags, OnItem},
+    {ReferencePage::Asp, "asp", 4, kServerVariables, Never},
+};
+
 } // namespace
 
-std::span<const char *const> vbWords()
+std::span<const ReferencePageRow> referencePages()
 {
-    return kVbWords;
-}
-
-std::span<const char *const> htmlTags()
-{
-    return kHtmlTags;
-}
-
-std::span<const char *const> ihtmlTags()
-{
-    return kIhtmlTags;
-}
-
-std::span<const char *const> serverVariables()
-{
-    return kServerVariables;
+    return kPages;
 }

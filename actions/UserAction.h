@@ -1,0 +1,13 @@
+#pragma once
+
+#include "actions/Command.h"
+#include "dialogs/DialogKind.h"
+#include "reference/ReferencePage.h"
+#include "snippets/SnippetId.h"
+
+#include <variant>
+
+// What choosing a menu item or clicking a toolbar button does: run a command, insert a
+// snippet, open an element dialog or bring a reference page to the front. Menu rows and
+// toolbar rows hold the same type; the main window runs it.
+using UserAction = std::variant<Command, SnippetId, DialogKind, ReferencePage>;
