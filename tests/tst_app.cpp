@@ -1,3 +1,4 @@
+#include "DialogDriver.h"
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
@@ -14,6 +15,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+using namespace DialogDriver;
 using namespace TestSupport;
 
 class TestApp : public QObject
@@ -149,8 +151,11 @@ void TestApp::caretMoveLeavesPanes()
     QTRY_COMPARE(window.statusPanes()->paneText(3), QStringLiteral("13"));
     window.editor()->setFocus();
     window.editor()->setCursorPosition(2, 0);
+    // The panes are refreshed on the editor's update notification: once it came, they stay.
+    QSignalSpy updated(window.editor(), &SourceEditor::SCN_UPDATEUI);
     QTest::keyClick(window.editor(), Qt::Key_Down);
-    QTest::qWait(50);
+    QTRY_VERIFY(!updated.isEmpty());
+    QCOMPARE(window.editor()->caretLine(), 4);
     QCOMPARE(window.statusPanes()->paneText(3), QStringLiteral("13"));
     QCOMPARE(window.statusPanes()->paneText(5), QStringLiteral("0"));
 
@@ -304,7 +309,7 @@ void TestApp::rightButtonEnablesEditItems()
             editor->setCursorPosition(1, 0);
 
         bool contextItemsEnabled = false;
-        whenModal([&](QWidget *popup) {
+        const Answer inspect = [&](QWidget *popup) {
             auto *menu = qobject_cast<QMenu *>(popup);
             if (menu && menu == window.contextMenu()) {
                 contextItemsEnabled = true;
@@ -312,8 +317,11 @@ void TestApp::rightButtonEnablesEditItems()
                     contextItemsEnabled = contextItemsEnabled && a->isEnabled();
             }
             popup->close();
-        });
-        QTest::mouseRelease(editor->viewport(), Qt::RightButton, {}, QPoint(100, 50));
+        };
+        const auto rightClick = [&] {
+            QTest::mouseRelease(editor->viewport(), Qt::RightButton, {}, QPoint(100, 50));
+        };
+        QCOMPARE(runAnswering(rightClick, {{"EditorContextMenu", inspect}}), QStringList());
         QVERIFY2(contextItemsEnabled, c.name);
         QCOMPARE(enabled(Command::Cut), c.select);
         QCOMPARE(enabled(Command::Copy), c.select);
