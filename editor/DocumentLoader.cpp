@@ -128,8 +128,12 @@ void waitShowingProgress(LoadState &state, QWidget *parent)
             progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
         loop.processEvents(input | QEventLoop::WaitForMoreEvents);
         makeWantedDocument(state, factory);
-        if (progress.wasCanceled())
+        // After Cancel no value is set: a new value would show the dialog again until the
+        // worker stops.
+        if (progress.wasCanceled()) {
             state.cancelled = true;
+            continue;
+        }
         const qint64 total = state.total;
         if (total > 0)
             progress.setValue(static_cast<int>(

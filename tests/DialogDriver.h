@@ -128,11 +128,11 @@ inline void watch(const std::shared_ptr<Run> &run)
 } // namespace Detail
 
 // Runs command while answering the windows it brings up, in order. Returns what went
-// otherwise: windows nobody expected (each closed unanswered) and expected ones that never
-// came; empty when the windows came as expected. An answer must close its window, or the
-// window counts as unexpected when the answer returns.
-[[nodiscard]] inline QStringList runAnswering(const std::function<void()> &command,
-                                              QList<ExpectedWindow> expected)
+// otherwise, one "; " between faults: windows nobody expected (each closed unanswered) and
+// expected ones that never came; empty when the windows came as expected. An answer must
+// close its window, or the window counts as unexpected when the answer returns.
+[[nodiscard]] inline QString runAnswering(const std::function<void()> &command,
+                                          QList<ExpectedWindow> expected)
 {
     auto run = std::make_shared<Detail::Run>();
     run->expected = std::move(expected);
@@ -141,7 +141,7 @@ inline void watch(const std::shared_ptr<Run> &run)
     run->finished = true;
     for (const ExpectedWindow &missing : std::as_const(run->expected))
         run->faults << QStringLiteral("missing ") + missing.name;
-    return run->faults;
+    return run->faults.join(QStringLiteral("; "));
 }
 
 // Answers

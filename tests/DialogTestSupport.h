@@ -88,9 +88,9 @@ inline QString roleName(DialogKind kind)
 // Opens the element dialog of kind over editor, browsing with shared, and answers it with act,
 // then the windows act opens with the answers that follow. Returns what came otherwise, as
 // DialogDriver::runAnswering does.
-[[nodiscard]] inline QStringList runDialog(SourceEditor &editor, FileDialog &shared,
-                                           DialogKind kind, DialogDriver::Answer act,
-                                           QList<DialogDriver::ExpectedWindow> opened = {})
+[[nodiscard]] inline QString runDialog(SourceEditor &editor, FileDialog &shared, DialogKind kind,
+                                       DialogDriver::Answer act,
+                                       QList<DialogDriver::ExpectedWindow> opened = {})
 {
     opened.prepend({roleName(kind), std::move(act)});
     return DialogDriver::runAnswering([&] { openElementDialog(kind, editor, shared); },
@@ -98,9 +98,9 @@ inline QString roleName(DialogKind kind)
 }
 
 // The same over window, as its menu item or toolbar button does.
-[[nodiscard]] inline QStringList runDialog(EditorWindow &window, DialogKind kind,
-                                           DialogDriver::Answer act,
-                                           QList<DialogDriver::ExpectedWindow> opened = {})
+[[nodiscard]] inline QString runDialog(EditorWindow &window, DialogKind kind,
+                                       DialogDriver::Answer act,
+                                       QList<DialogDriver::ExpectedWindow> opened = {})
 {
     return runDialog(*window.editor(), window.fileDialog(), kind, std::move(act),
                      std::move(opened));

@@ -321,7 +321,7 @@ void TestApp::rightButtonEnablesEditItems()
         const auto rightClick = [&] {
             QTest::mouseRelease(editor->viewport(), Qt::RightButton, {}, QPoint(100, 50));
         };
-        QCOMPARE(runAnswering(rightClick, {{"EditorContextMenu", inspect}}), QStringList());
+        QCOMPARE(runAnswering(rightClick, {{"EditorContextMenu", inspect}}), QString());
         QVERIFY2(contextItemsEnabled, c.name);
         QCOMPARE(enabled(Command::Cut), c.select);
         QCOMPARE(enabled(Command::Copy), c.select);

@@ -80,7 +80,7 @@ void TestAppearance::fontDialogPresetAndCancel()
         named<QPushButton>(dialog, "cancel")->click();
     };
     QCOMPARE(runAnswering([&] { ApplyEditorFont(editor, fileDialog); }, {{"FontDialog", answer}}),
-             QStringList());
+             QString());
 
     QCOMPARE(face, "DejaVu Sans");
     QCOMPARE(size, 13);
@@ -135,7 +135,7 @@ void TestAppearance::fontChoiceApplied()
         named<QPushButton>(dialog, "ok")->click();
     };
     QCOMPARE(runAnswering([&] { ApplyEditorFont(editor, fileDialog); }, {{"FontDialog", answer}}),
-             QStringList());
+             QString());
 
     const QFont font = editor.editorFont();
     QCOMPARE(font.family(), "楷体_GB2312");
@@ -180,7 +180,7 @@ void TestAppearance::backgroundAppliesEachColourAndStaysOpen()
         named<QPushButton>(dialog, "超级按钮2")->click();
     };
     QCOMPARE(runAnswering([&] { openBackgroundDialog(editor); }, {{"BackgroundDialog", answer}}),
-             QStringList());
+             QString());
 
     QCOMPARE(role, "BackgroundDialog");
     QCOMPARE(shownAtOpening, ColorPicker().color());
@@ -197,7 +197,7 @@ void TestAppearance::colorPicker()
     const QColor start = picker.color();
 
     // A cancelled choice keeps the colour; a confirmed one takes the picked colour.
-    QCOMPARE(runAnswering([&] { picker.click(); }, {{"colour dialog", closeBox()}}), QStringList());
+    QCOMPARE(runAnswering([&] { picker.click(); }, {{"colour dialog", closeBox()}}), QString());
     QCOMPARE(picker.color(), start);
     const QColor picked(0xab, 0xcd, 0xef);
     const Answer answer = [&](QWidget *dialog) {
@@ -206,7 +206,7 @@ void TestAppearance::colorPicker()
         colours->setCurrentColor(picked);
         colours->accept();
     };
-    QCOMPARE(runAnswering([&] { picker.click(); }, {{"colour dialog", answer}}), QStringList());
+    QCOMPARE(runAnswering([&] { picker.click(); }, {{"colour dialog", answer}}), QString());
     QCOMPARE(picker.property("color").value<QColor>(), picked);
     QCOMPARE(changed.size(), 1);
 

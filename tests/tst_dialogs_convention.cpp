@@ -307,12 +307,12 @@ void TestDialogsConvention::entryPoints()
         fault = openingStateFault(dialog, firstDropDown, openingTexts);
         dialog->close();
     };
-    const QStringList faults = menuItem.isEmpty()
+    const QString faults = menuItem.isEmpty()
                                    ? runDialog(window, kind, act)
                                    : runAnswering([&] { QVERIFY(runMenuItem(window, menuItem)); },
                                                   {{roleName(kind), act}});
 
-    QCOMPARE(faults, QStringList());
+    QCOMPARE(faults, QString());
     QCOMPARE(title, caption);
     QCOMPARE(shownSize, size);
     QVERIFY(modal);
@@ -368,7 +368,7 @@ void TestDialogsConvention::closeAndReopen()
         else
             clickButton(dialog, button);
     };
-    QCOMPARE(runDialog(window, kind, fill), QStringList());
+    QCOMPARE(runDialog(window, kind, fill), QString());
     QVERIFY(filled);
 
     if (inserted.isEmpty()) {
@@ -389,7 +389,7 @@ void TestDialogsConvention::closeAndReopen()
         fault = openingStateFault(dialog, firstDropDown, openingTexts);
         dialog->close();
     };
-    QCOMPARE(runDialog(window, kind, look), QStringList());
+    QCOMPARE(runDialog(window, kind, look), QString());
     QCOMPARE(fault, QString());
 }
 

@@ -92,7 +92,7 @@ void TestDialogsDate::okInserts()
             dialog->findChild<QListWidget *>("列表框1")->setCurrentRow(date);
         clickButton(dialog, "超级按钮1");
     };
-    QCOMPARE(runDialog(window, DialogKind::Date, choose), QStringList());
+    QCOMPARE(runDialog(window, DialogKind::Date, choose), QString());
     QCOMPARE(window.editor()->text(), text);
 }
 

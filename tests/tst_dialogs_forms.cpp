@@ -52,7 +52,7 @@ void userClick(QWidget *button)
 
 // Opens the dialog of kind over editor and answers it with step, then the windows step opens
 // with the answers that follow; returns what came otherwise.
-QStringList withDialog(DialogKind kind, SourceEditor &editor, const Answer &step,
+QString withDialog(DialogKind kind, SourceEditor &editor, const Answer &step,
                        QList<ExpectedWindow> opened = {})
 {
     FileDialog shared;
@@ -219,7 +219,7 @@ void TestDialogsForms::singleLineThroughDialog()
                                 named<QRadioButton>(dialog, radio)->click();
                             named<QPushButton>(dialog, "超级按钮1")->click();
                         }),
-             QStringList());
+             QString());
     QCOMPARE(page, 0);
     QVERIFY(!answered);
     QCOMPARE(editor.text(), expected);
@@ -241,7 +241,7 @@ void TestDialogsForms::textAreaStaysOpenAndInsertsTwice()
                             nameAfterOk = named<QLineEdit>(dialog, "编辑框3")->text();
                             named<QPushButton>(dialog, "超级按钮4")->click();
                         }),
-             QStringList());
+             QString());
     QVERIFY(openAfterOk);
     QCOMPARE(nameAfterOk, "S1");
     const QString area = "<textarea rows=\"10\" name=\"S1\" cols=\"40\">" + kCrLf + "a" + kCrLf +
@@ -298,7 +298,7 @@ void TestDialogsForms::addTextWindowBesideDialog()
                             stillOpenAfterCancel = openWindow("AddTextWindow") != nullptr;
                             named<QPushButton>(dialog, "超级按钮4")->click();
                         }),
-             QStringList());
+             QString());
     QCOMPARE(afterAdds, (QStringList{"first", "", "same", "same"}));
     QCOMPARE(selectedAfterAdds, QList<int>{3});
     QCOMPARE(fieldAfterAdd, "same");
@@ -338,7 +338,7 @@ void TestDialogsForms::companionClosesWithItsDialog()
                             opened = window && window->isVisible();
                             named<QPushButton>(dialog, cancel)->click();
                         }),
-             QStringList());
+             QString());
     QVERIFY(opened);
     QVERIFY(window.isNull());
     QCOMPARE(editor.text(), QString());
@@ -392,7 +392,7 @@ void TestDialogsForms::okInserts()
                                 box->setCurrentText(combo);
                             named<QPushButton>(dialog, ok)->click();
                         }),
-             QStringList());
+             QString());
     QCOMPARE(editor.text(), expected);
     // The caret ends after the last piece, not on an empty line inside.
     QCOMPARE(editor.caretLine(), editor.lines());
@@ -412,7 +412,7 @@ void TestDialogsForms::formBrowseCancelKeepsAction()
                             qobject_cast<QDialog *>(dialog)->reject();
                         },
                         {{"open dialog", closeBox()}}),
-             QStringList());
+             QString());
     QCOMPARE(action, "save.asp");
 }
 
@@ -444,7 +444,7 @@ void TestDialogsForms::dropDownThroughDialog()
                             named<QCheckBox>(dialog, "选择框1")->click();
                             named<QPushButton>(dialog, "超级按钮3")->click();
                         }),
-             QStringList());
+             QString());
     QCOMPARE(fieldsAfterAdd, (QStringList{"", ""}));
     QCOMPARE(optionSelection, QList<int>{0});
     QCOMPARE(valueSelection, QList<int>{0});
@@ -487,7 +487,7 @@ void TestDialogsForms::dropDownDeleteUsesEachListsSelection()
                        afterThirdDelete = rows(options) + rows(values);
                        named<QPushButton>(dialog, "超级按钮3")->click();
                    }),
-        QStringList());
+        QString());
     QCOMPARE(afterFirstDelete, (QStringList{"o1", "o2", "v1", "v2"}));
     QCOMPARE(afterSecondDelete, (QStringList{"o2", "", "v1", "v2"}));
     QCOMPARE(afterThirdDelete, afterSecondDelete);

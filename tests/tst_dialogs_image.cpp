@@ -112,7 +112,7 @@ void TestDialogsImage::okInserts()
                            filled = setFields(dialog, fields);
                            clickButton(dialog, "超级按钮2");
                        }),
-             QStringList());
+             QString());
     QVERIFY(filled);
     QCOMPARE(window.editor()->text(), composeImage(imageFields(values)).join(QString()));
 }
@@ -164,7 +164,7 @@ void TestDialogsImage::browse()
     QCOMPARE(
         runDialog(window, DialogKind::Image, browse,
                   {{"open dialog", noting(&setup, confirm ? chooseFile(picture) : closeBox())}}),
-        QStringList());
+        QString());
 
     QCOMPARE(setup.acceptMode, QFileDialog::AcceptOpen);
     QCOMPARE(setup.nameFilters, FileDialog::toQtFilter(shared.filter()).split(";;"));

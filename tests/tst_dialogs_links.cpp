@@ -186,7 +186,7 @@ void TestDialogsLinks::okInserts()
                            filled = setFields(dialog, fields);
                            clickButton(dialog, ok);
                        }),
-             QStringList());
+             QString());
     QVERIFY(filled);
     QCOMPARE(window.editor()->text(), text);
 }
@@ -227,7 +227,7 @@ void TestDialogsLinks::schemeButtons()
                            shown = dialog->findChild<QLineEdit *>("编辑框1")->text();
                            clickButton(dialog, "超级按钮6");
                        }),
-             QStringList());
+             QString());
     QCOMPARE(shown, address);
     QCOMPARE(window.editor()->text(), composeHyperlink(address, "", "_top").constFirst());
 }
@@ -276,7 +276,7 @@ void TestDialogsLinks::browse()
         QCOMPARE(runDialog(window, DialogKind::Hyperlink, browse,
                            {{"open dialog",
                              noting(&setup, path.isEmpty() ? closeBox() : chooseFile(path))}}),
-                 QStringList());
+                 QString());
         QCOMPARE(setup.acceptMode, QFileDialog::AcceptOpen);
         QVERIFY(!setup.nameFilters.join(' ').contains("*.html"));
         QCOMPARE(setup.proposedName, QString());

@@ -29,7 +29,7 @@ namespace {
 
 // Opens the dialog of kind, expecting the window role; fills the named fields ("name",
 // "text", "name", "text", …) and clicks the named button. Returns what came otherwise.
-QStringList fillAndClick(DialogKind kind, const QString &role, SourceEditor &editor,
+QString fillAndClick(DialogKind kind, const QString &role, SourceEditor &editor,
                          const QStringList &fields, const QString &button)
 {
     const Answer fill = [&](QWidget *dialog) {
@@ -120,7 +120,7 @@ void TestDialogsMedia::okInserts()
     SourceEditor editor;
     editor.setText(QStringLiteral("[x]"));
     editor.setSelection(0, 1, 0, 2);
-    QCOMPARE(fillAndClick(DialogKind(kind), role, editor, fields, ok), QStringList());
+    QCOMPARE(fillAndClick(DialogKind(kind), role, editor, fields, ok), QString());
     QCOMPARE(editor.text(), "[" + expected + "]");
     int line = 0;
     int index = 0;
@@ -148,7 +148,7 @@ void TestDialogsMedia::cancelInsertsNothing()
     editor.setModified(false);
     const QString role = roleName(DialogKind(kind));
     QCOMPARE(fillAndClick(DialogKind(kind), role, editor, {"编辑框1", "typed"}, cancel),
-             QStringList());
+             QString());
     QCOMPARE(editor.text(), "abc");
     QVERIFY(!editor.isModified());
 
@@ -159,7 +159,7 @@ void TestDialogsMedia::cancelInsertsNothing()
         named<QPushButton>(dialog, cancel)->click();
     };
     FileDialog shared;
-    QCOMPARE(runDialog(editor, shared, DialogKind(kind), look), QStringList());
+    QCOMPARE(runDialog(editor, shared, DialogKind(kind), look), QString());
     QCOMPARE(shown, QString());
 }
 
@@ -205,7 +205,7 @@ void TestDialogsMedia::flashThroughDialog()
     editor.setCursorPosition(0, 6);
     QCOMPARE(fillAndClick(DialogKind::Flash, "FlashDialog", editor, {"编辑框1", kFlashPath},
                           "超级按钮2"),
-             QStringList());
+             QString());
     QCOMPARE(editor.text(), "<body>" + composeFlash(kFlashPath).join(QString()));
     QCOMPARE(editor.text().count("file:///" + kFlashPath + "\""), 2);
     QCOMPARE(editor.lines(), 7);
@@ -263,7 +263,7 @@ void TestDialogsMedia::browse()
     QCOMPARE(
         runDialog(editor, shared, DialogKind(kind), browseTwice,
                   {{"open dialog", noting(&setup, closeBox())}, {"open dialog", underLastFilter}}),
-        QStringList());
+        QString());
     const QStringList shownFilters = setup.nameFilters;
 
     if (filters.isEmpty())
@@ -293,7 +293,7 @@ void TestDialogsMedia::aboutShowsItsTextsAndChangesNothing()
             QVERIFY(named<QLabel>(dialog, "标签4")->wordWrap());
             named<QPushButton>(dialog, "超级按钮1")->click();
         };
-        QCOMPARE(runAnswering(openAboutDialog, {{"AboutDialog", read}}), QStringList());
+        QCOMPARE(runAnswering(openAboutDialog, {{"AboutDialog", read}}), QString());
         QCOMPARE(texts,
                  (QStringList{"AboutDialog", "关于", "软件名称：Tivelle网页编辑器", "软件版本：1.0",
                               "软件汉化：Tivelle",
@@ -336,7 +336,7 @@ void TestDialogsMedia::menuItemsOpenTheirDialogs()
             item = action;
     QVERIFY(item);
 
-    QCOMPARE(runAnswering([item] { item->trigger(); }, {{role, closeBox()}}), QStringList());
+    QCOMPARE(runAnswering([item] { item->trigger(); }, {{role, closeBox()}}), QString());
 }
 
 QTEST_MAIN(TestDialogsMedia)

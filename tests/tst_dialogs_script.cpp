@@ -109,7 +109,7 @@ void TestDialogsScript::okInserts()
                            filled = setFields(dialog, fields);
                            clickButton(dialog, "超级按钮1");
                        }),
-             QStringList());
+             QString());
     QVERIFY(filled);
     QCOMPARE(window.editor()->text(), text);
 }

@@ -88,7 +88,7 @@ void TestDocumentBig::bigFileWithoutHighlighting()
 
     // A smaller document brings highlighting back, from New as from Open.
     QCOMPARE(runAnswering(choose(window, "新建html文件"), {{"question", press(QMessageBox::No)}}),
-             QStringList());
+             QString());
     QCOMPARE(editor->text().toUtf8(), pageSkeletonBytes());
     QVERIFY(tagStyled());
     QVERIFY(status->remark().isEmpty());
@@ -128,7 +128,7 @@ void TestDocumentBig::cancelKeepsTheShownDocument()
     };
     clock.start();
     QCOMPARE(runAnswering([&] { window.documents().openFile(path); }, {{"progress", cancel}}),
-             QStringList());
+             QString());
     QVERIFY2(shownAfterMs >= 500, qPrintable(QString::number(shownAfterMs)));
     QCOMPARE(title, QStringLiteral("打开"));
     QCOMPARE(label, QStringLiteral("正在打开文件……"));

@@ -65,7 +65,7 @@ void TestDocumentCommands::questionBox()
         box->button(QMessageBox::Cancel)->click();
     };
     QCOMPARE(runAnswering(choose(window, "新建html文件"), {{"question", inspectThenCancel}}),
-             QStringList());
+             QString());
     QCOMPARE(title, QStringLiteral("询问"));
     QCOMPARE(text, QStringLiteral("文件已经被修改，是否保存？"));
     QCOMPARE(icon, QMessageBox::Question);
@@ -84,13 +84,13 @@ void TestDocumentCommands::noQuestionWhileUnchanged()
     DocumentController documents(&owner, editor, fileDialog, modifiedFlag);
     editor.setText(kDraft);
 
-    QCOMPARE(runAnswering([&] { documents.newAsp(); }, {}), QStringList());
+    QCOMPARE(runAnswering([&] { documents.newAsp(); }, {}), QString());
     QCOMPARE(editor.text(), QStringLiteral("<%\r\n\r\n%>"));
     QVERIFY(documents.mayClose());
 
     modifiedFlag = 1;
     QCOMPARE(runAnswering([&] { documents.newCss(); }, {{"question", press(QMessageBox::Cancel)}}),
-             QStringList());
+             QString());
     QCOMPARE(editor.text(), QStringLiteral("<%\r\n\r\n%>"));
 }
 
@@ -116,7 +116,7 @@ void TestDocumentCommands::templates()
     editor->setSelection(0, 1, 0, 3);
 
     QCOMPARE(runAnswering(choose(window, command), {{"question", press(QMessageBox::No)}}),
-             QStringList());
+             QString());
     QCOMPARE(editor->text(), QString::fromLatin1(bytes));
     QCOMPARE(editor->SendScintilla(SourceEditor::SCI_GETCURRENTPOS),
              editor->SendScintilla(SourceEditor::SCI_GETLENGTH));
@@ -124,7 +124,7 @@ void TestDocumentCommands::templates()
     QCOMPARE(window.ModifiedFlag(), 1);
 
     QCOMPARE(runAnswering(choose(window, "保存"), {{"save dialog", chooseFile(path)}}),
-             QStringList());
+             QString());
     QCOMPARE(fileBytes(path), bytes);
 }
 
@@ -137,7 +137,7 @@ void TestDocumentCommands::saveProposesOpenedFile()
 
     QCOMPARE(runAnswering(choose(window, "打开"), {{"question", press(QMessageBox::No)},
                                                    {"open dialog", chooseFile(path)}}),
-             QStringList());
+             QString());
     QCOMPARE(window.fileDialog().fileName, path);
     window.editor()->append(QStringLiteral("\r\nadded"));
 
@@ -146,19 +146,19 @@ void TestDocumentCommands::saveProposesOpenedFile()
     QCOMPARE(
         runAnswering(choose(window, "保存"), {{"save dialog", noting(&proposed, chooseFile(path))},
                                               {"warning", press(QMessageBox::Yes)}}),
-        QStringList());
+        QString());
     QCOMPARE(proposed.proposedPath, path);
     QCOMPARE(fileBytes(path), QByteArray("<p>opened</p>\r\nadded"));
 
     proposed.proposedPath = QStringLiteral("not noted");
     QCOMPARE(runAnswering(choose(window, "保存"), {{"save dialog", noting(&proposed, closeBox())}}),
-             QStringList());
+             QString());
     QVERIFY2(proposed.proposedPath.isEmpty(), qPrintable(proposed.proposedPath));
 
     // Saving never resets the changed state: New asks again.
     QCOMPARE(
         runAnswering(choose(window, "新建html文件"), {{"question", press(QMessageBox::Cancel)}}),
-        QStringList());
+        QString());
     QCOMPARE(window.editor()->text(), QStringLiteral("<p>opened</p>\r\nadded"));
 }
 
@@ -235,7 +235,7 @@ void TestDocumentCommands::questionAnswers()
     const std::function<void()> commands[] = {choose(window, "新建asp文件"), choose(window, "打开"),
                                               choose(window, "退出"),
                                               [&window] { window.windowHandle()->close(); }};
-    QCOMPARE(runAnswering(commands[int(action)], windows), QStringList());
+    QCOMPARE(runAnswering(commands[int(action)], windows), QString());
 
     QCOMPARE(QFile::exists(savePath), reply == Reply::YesSaved);
     if (reply == Reply::YesSaved)

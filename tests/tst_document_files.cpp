@@ -239,13 +239,13 @@ void TestDocumentFiles::gbkRoundTrip()
     window.editor()->setText(text);
 
     QCOMPARE(runAnswering(choose(window, "另存为..."), {{"save dialog", chooseFile(path)}}),
-             QStringList());
+             QString());
     QCOMPARE(fileBytes(path), bytes);
 
     window.editor()->setText(kDraft);
     QCOMPARE(runAnswering(choose(window, "打开"), {{"question", press(QMessageBox::No)},
                                                    {"open dialog", chooseFile(path)}}),
-             QStringList());
+             QString());
     QCOMPARE(window.editor()->text(), text);
 }
 
@@ -355,7 +355,7 @@ void TestDocumentFiles::failedSave()
     {
         const AsOrdinaryUser user;
         QVERIFY(user.permissionsCount());
-        QCOMPARE(runAnswering(choose(window, "保存"), windows), QStringList());
+        QCOMPARE(runAnswering(choose(window, "保存"), windows), QString());
     }
     QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
     QVERIFY2(message.contains(reason), qPrintable(message));
@@ -409,7 +409,7 @@ void TestDocumentFiles::unreadableOpen()
                      {{"question", press(QMessageBox::No)},
                       {"open dialog", checkedByDialog ? chooseFile(path) : confirmUnchecked(path)},
                       {"error", noting(&message, press(QMessageBox::Ok))}}),
-                 QStringList());
+                 QString());
     }
     QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
     QCOMPARE(editor->text(), kDraft);
@@ -427,7 +427,7 @@ void TestDocumentFiles::emptyFileOpens()
 
     QCOMPARE(runAnswering(choose(window, "打开"), {{"question", press(QMessageBox::No)},
                                                    {"open dialog", chooseFile(path)}}),
-             QStringList());
+             QString());
     QCOMPARE(editor->text(), QString());
     QCOMPARE(window.statusPanes()->paneText(7), formatKilobytes(0));
     QCOMPARE(window.ModifiedFlag(), 1);

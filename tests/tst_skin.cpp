@@ -528,7 +528,7 @@ void TestSkin::windowAndLaterDialogsCarrySkin5()
                                                QMessageBox::Cancel);
                  },
                  {{"question", inspect}}),
-             QStringList());
+             QString());
     QVERIFY(checked);
     window.editor()->setModified(false);
     window.hide();
