@@ -129,7 +129,8 @@ void TestDocumentBig::cancelKeepsTheShownDocument()
     clock.start();
     QCOMPARE(runAnswering([&] { window.documents().openFile(path); }, {{"progress", cancel}}),
              QString());
-    QVERIFY2(shownAfterMs >= 500, qPrintable(QString::number(shownAfterMs)));
+    // The dialog's own timer is a coarse one, which Qt lets fire up to 5 % early.
+    QVERIFY2(shownAfterMs >= 475, qPrintable(QString::number(shownAfterMs)));
     QCOMPARE(title, QStringLiteral("打开"));
     QCOMPARE(label, QStringLiteral("正在打开文件……"));
     QCOMPARE(button, QStringLiteral("取消"));
