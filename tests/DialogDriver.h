@@ -178,37 +178,40 @@ inline QLineEdit *fileNameEdit(QWidget *files)
     return files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
 }
 
-// Types the path into the file dialog and presses its accept button, with the dialog's own
-// checks (an existing file for Open, the overwrite question for Save).
-inline Answer chooseFile(const QString &path)
+// Types the path into the file dialog's name field, then lets finish confirm it; closes any
+// other window.
+inline Answer typePath(const QString &path, std::function<void(QFileDialog *)> finish)
 {
-    return [path](QWidget *window) {
+    return [path, finish = std::move(finish)](QWidget *window) {
         auto *files = qobject_cast<QFileDialog *>(window);
         if (!files || !fileNameEdit(files)) {
             window->close();
             return;
         }
+        fileNameEdit(files)->setText(path);
+        finish(files);
+    };
+}
+
+// Types the path into the file dialog and presses its accept button, with the dialog's own
+// checks (an existing file for Open, the overwrite question for Save).
+inline Answer chooseFile(const QString &path)
+{
+    return typePath(path, [path](QFileDialog *files) {
         // selectFile() drops a proposed entry but leaves a focused name field alone, so the
-        // name is also typed, as the user does.
+        // name is typed as well, as the user does.
         files->selectFile(path);
         fileNameEdit(files)->setText(path);
         static_cast<QDialog *>(files)->accept(); // QFileDialog::accept is protected
-    };
+    });
 }
 
 // Confirms the path without the dialog's checks: the file went away, or turned out to be a
 // folder, between choosing and reading.
 inline Answer confirmUnchecked(const QString &path)
 {
-    return [path](QWidget *window) {
-        auto *files = qobject_cast<QFileDialog *>(window);
-        if (!files || !fileNameEdit(files)) {
-            window->close();
-            return;
-        }
-        fileNameEdit(files)->setText(path);
-        static_cast<QDialog *>(files)->done(QDialog::Accepted);
-    };
+    return typePath(
+        path, [](QFileDialog *files) { static_cast<QDialog *>(files)->done(QDialog::Accepted); });
 }
 
 // How a file dialog was set up when it came.
