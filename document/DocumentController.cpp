@@ -59,14 +59,14 @@ void DocumentController::open()
 
 void DocumentController::openFile(const QString &path)
 {
-    const LoadedDocument loaded = loadDocument(path, m_window);
+    LoadedDocument loaded = loadDocument(path, m_window);
     if (!loaded.error.isEmpty()) {
         reportFailure(m_window, kOpenFailedTitle, kOpenFailedText, path, loaded.error);
         return;
     }
     if (!loaded.document)
         return;
-    m_editor.adoptDocument(loaded.document, loaded.highlighted);
+    m_editor.adoptDocument(std::move(loaded.document), loaded.highlighted);
     m_documentPath = path;
 }
 
@@ -111,7 +111,7 @@ void DocumentController::startFromTemplate(std::span<const char *const> pieces)
     if (m_editor.isHighlighted())
         m_editor.clear();
     else
-        m_editor.adoptDocument(nullptr, true);
+        m_editor.adoptDocument({}, true);
     m_editor.insertPieces(pieces);
 }
 

@@ -10,22 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstddef>
+#include <functional>
 #include <thread>
-
-// Scintilla's interface for filling a document on another thread, as its ILoader.h declares it
-// (QScintilla does not install that header). Not in an unnamed namespace: the compiler would
-// then see no implementation of it anywhere and treat every call as one to a pure function.
-class ILoader
-{
-public:
-    virtual int Release() = 0;
-    virtual int AddData(const char *data, std::ptrdiff_t length) = 0;
-    virtual void *ConvertToDocument() = 0;
-
-protected:
-    ~ILoader() = default;
-};
 
 namespace {
 
@@ -44,10 +30,16 @@ struct LoadState
     std::atomic<qint64> decoded{0}; // about how many of the file's bytes are decoded
     std::atomic<bool> cancelled{false};
     std::atomic<bool> finished{false};
-    // Written by the worker before finished is set.
-    ILoader *loader = nullptr;
+    // The worker asks for the document once it knows its size; the user-interface thread
+    // makes it, and the worker fills it.
+    std::atomic<bool> documentWanted{false};
+    std::atomic<bool> documentReady{false};
+    // Written by the worker before documentWanted or finished is set.
+    qsizetype capacity = 0;
     bool highlighted = true;
     QString error;
+    // Made by the user-interface thread before documentReady is set.
+    ScintillaDocument document;
 };
 
 // Room for the text in UTF-8, so the document takes it without growing again: an ASCII byte
@@ -74,10 +66,9 @@ qsizetype utf8SizeBound(QByteArrayView bytes)
     return size;
 }
 
-// Reads the file, then fills a new document made by the factory, a spare control that only
-// this thread uses. A loader made by the editor itself would reset the editor's line
-// bookkeeping for the document it shows.
-void fill(QsciScintillaBase &factory, const QString &path, LoadState &state)
+// Reads the file, waits for the document the user-interface thread makes for it, and fills
+// it. wake tells the user-interface thread that there is news.
+void fill(const QString &path, LoadState &state, const std::function<void()> &wake)
 {
     const DocumentBytes file = readDocumentBytes(path);
     if (!file.ok()) {
@@ -87,15 +78,14 @@ void fill(QsciScintillaBase &factory, const QString &path, LoadState &state)
     state.total = file.bytes.size();
     // Without highlighting the document keeps no style bytes.
     state.highlighted = file.bytes.size() <= kHighlightingSizeLimit;
-    const long options = state.highlighted ? QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT
-                                           : QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE;
-    state.loader = reinterpret_cast<ILoader *>(
-        factory.SendScintilla(QsciScintillaBase::SCI_CREATELOADER,
-                              static_cast<unsigned long>(utf8SizeBound(file.bytes)), options));
+    state.capacity = utf8SizeBound(file.bytes);
+    state.documentWanted = true;
+    wake();
+    state.documentReady.wait(false);
 
     bool outOfMemory = false;
     const QString error = decodeDocument(file.bytes, [&](QByteArrayView utf8) {
-        if (state.loader->AddData(utf8.data(), utf8.size()) != QsciScintillaBase::SC_STATUS_OK) {
+        if (!state.document.append(utf8)) {
             outOfMemory = true;
             return false;
         }
@@ -106,11 +96,22 @@ void fill(QsciScintillaBase &factory, const QString &path, LoadState &state)
     state.error = outOfMemory ? QString::fromUtf8(kOutOfMemory) : error;
 }
 
+// Makes the document the worker asked for, on this thread, through a control that shows none.
+void makeWantedDocument(LoadState &state, QsciScintillaBase &factory)
+{
+    if (!state.documentWanted.exchange(false))
+        return;
+    state.document = ScintillaDocument::create(factory, state.capacity, state.highlighted);
+    state.documentReady = true;
+    state.documentReady.notify_one();
+}
+
 // Runs the window's events until the worker is done. Before the progress dialog shows, user
 // input waits, so nothing can act on the document that is about to be replaced; once it
 // shows, it is modal and its Cancel button works.
 void waitShowingProgress(LoadState &state, QWidget *parent)
 {
+    QsciScintillaBase factory;
     QProgressDialog progress(QString::fromUtf8(kProgressText), QString::fromUtf8(kCancelText), 0,
                              kProgressSteps, parent);
     progress.setWindowTitle(QString::fromUtf8(kProgressTitle));
@@ -126,8 +127,13 @@ void waitShowingProgress(LoadState &state, QWidget *parent)
         const auto input =
             progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
         loop.processEvents(input | QEventLoop::WaitForMoreEvents);
-        if (progress.wasCanceled())
+        makeWantedDocument(state, factory);
+        // After Cancel no value is set: a new value would show the dialog again until the
+        // worker stops.
+        if (progress.wasCanceled()) {
             state.cancelled = true;
+            continue;
+        }
         const qint64 total = state.total;
         if (total > 0)
             progress.setValue(static_cast<int>(
@@ -139,22 +145,19 @@ void waitShowingProgress(LoadState &state, QWidget *parent)
 
 LoadedDocument loadDocument(const QString &path, QWidget *parent)
 {
-    QsciScintillaBase factory;
     LoadState state;
     QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
+    // The wait need not sit out its poll interval.
+    const auto wake = [events] { events->wakeUp(); };
     std::thread worker([&] {
-        fill(factory, path, state);
+        fill(path, state, wake);
         state.finished = true;
-        // The wait need not sit out its poll interval.
-        events->wakeUp();
+        wake();
     });
     waitShowingProgress(state, parent);
     worker.join();
 
-    if (!state.error.isEmpty() || state.cancelled) {
-        if (state.loader)
-            state.loader->Release();
-        return {nullptr, state.highlighted, state.error};
-    }
-    return {state.loader->ConvertToDocument(), state.highlighted, {}};
+    if (!state.error.isEmpty() || state.cancelled)
+        return {{}, state.highlighted, state.error};
+    return {std::move(state.document), state.highlighted, {}};
 }

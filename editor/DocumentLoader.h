@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/ScintillaDocument.h"
+
 #include <QString>
 
 class QWidget;
@@ -13,9 +15,8 @@ constexpr qint64 kHighlightingSizeLimit = qint64(20) << 20;
 // complete.
 struct LoadedDocument
 {
-    // A Scintilla document holding one reference, for SourceEditor::adoptDocument; null when
-    // nothing was loaded.
-    void *document = nullptr;
+    // For SourceEditor::adoptDocument; null when nothing was loaded.
+    ScintillaDocument document;
     bool highlighted = true;
     QString error; // why the file was not loaded; empty when loaded or cancelled
 };

@@ -170,14 +170,12 @@ void SourceEditor::onModified(int position, int type, const char *text, int leng
         Q_EMIT contentChanged();
 }
 
-void SourceEditor::adoptDocument(void *document, bool highlighted)
+void SourceEditor::adoptDocument(ScintillaDocument document, bool highlighted)
 {
     const bool wasHighlighted = isHighlighted();
-    // The document takes its own reference; the loader's one goes. Line ends and undo
-    // collection belong to the document, so they are set again.
-    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
-    if (document)
-        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    // The editor takes its own reference; the loader's one goes with document. Line ends and
+    // undo collection belong to the document, so they are set again.
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document.pointer());
     setEolMode(EolWindows);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     m_adopting = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CaretColumn.h"
+#include "editor/ScintillaDocument.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -50,7 +51,7 @@ public:
     // Replaces the whole text with a document filled elsewhere (see loadDocument), or with a
     // new empty one when document is null. The new text is no undoable edit and counts as
     // unmodified. Without highlighting the text shows in the editor font and colours.
-    void adoptDocument(void *document, bool highlighted);
+    void adoptDocument(ScintillaDocument document, bool highlighted);
     bool isHighlighted() const { return lexer() != nullptr; }
 
     // Styles the range now, except while a new document is taken over: that one is styled as

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogDriver.h"
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
@@ -73,30 +74,36 @@ inline bool clickButton(QWidget *dialog, const QString &name)
     return true;
 }
 
-// Runs open, which shows a modal dialog, and works the dialog with act once it is up; act
-// must close it. Returns the object name of the dialog that showed, or an empty text when
-// none did or act left it open.
-inline QString runModal(const std::function<void()> &open,
-                        const std::function<void(QWidget *)> &act)
+// The role name of the element dialog of each kind, as the driver names its window.
+inline QString roleName(DialogKind kind)
 {
-    QString seen;
-    TestSupport::whenModal([&seen, &act](QWidget *dialog) {
-        act(dialog);
-        if (dialog->isVisible())
-            dialog->close();
-        else
-            seen = dialog->objectName();
-    });
-    open();
-    return seen;
+    static const char *const names[] = {
+        "HyperlinkDialog", "EmailLinkDialog", "AnchorDialog",  "ImageDialog",
+        "ScriptDialog",    "DateDialog",      "VideoDialog",   "BackgroundSoundDialog",
+        "FlashDialog",     "TextFieldDialog", "LabelDialog",   "ButtonDialog",
+        "FormDialog",      "DropDownDialog",  "CaptionDialog", "StyleSheetLinkDialog"};
+    return QString::fromLatin1(names[int(kind)]);
 }
 
-// Opens the element dialog of kind over window as its menu item or toolbar button does.
-inline QString runDialog(EditorWindow &window, DialogKind kind,
-                         const std::function<void(QWidget *)> &act)
+// Opens the element dialog of kind over editor, browsing with shared, and answers it with act,
+// then the windows act opens with the answers that follow. Returns what came otherwise, as
+// DialogDriver::runAnswering does.
+[[nodiscard]] inline QString runDialog(SourceEditor &editor, FileDialog &shared, DialogKind kind,
+                                       DialogDriver::Answer act,
+                                       QList<DialogDriver::ExpectedWindow> opened = {})
 {
-    return runModal(
-        [&window, kind] { openElementDialog(kind, *window.editor(), window.fileDialog()); }, act);
+    opened.prepend({roleName(kind), std::move(act)});
+    return DialogDriver::runAnswering([&] { openElementDialog(kind, editor, shared); },
+                                      std::move(opened));
+}
+
+// The same over window, as its menu item or toolbar button does.
+[[nodiscard]] inline QString runDialog(EditorWindow &window, DialogKind kind,
+                                       DialogDriver::Answer act,
+                                       QList<DialogDriver::ExpectedWindow> opened = {})
+{
+    return runDialog(*window.editor(), window.fileDialog(), kind, std::move(act),
+                     std::move(opened));
 }
 
 // Runs the menu item with this caption.
@@ -109,46 +116,6 @@ inline bool runMenuItem(EditorWindow &window, const QString &caption)
         }
     }
     return false;
-}
-
-// Works the open-file dialog that a browse button shows: confirms path, or cancels when
-// path is empty. Records the dialog so the caller can check how it was set up.
-struct FileChoice
-{
-    QString path;
-    bool shown = false;
-    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptSave;
-    QStringList nameFilters;
-    QString preselected;
-};
-
-inline void chooseFile(QWidget *dialog, const QString &buttonName, FileChoice &choice)
-{
-    TestSupport::whenModal([&choice](QWidget *modal) {
-        auto *files = qobject_cast<QFileDialog *>(modal);
-        if (!files)
-            return;
-        choice.shown = true;
-        choice.acceptMode = files->acceptMode();
-        choice.nameFilters = files->nameFilters();
-        auto *edit = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (edit)
-            choice.preselected = edit->text();
-        if (!edit || choice.path.isEmpty()) {
-            files->reject();
-            return;
-        }
-        // selectFile() drops the preselected entry but leaves a focused name field alone, so
-        // the name is also typed, as the user does.
-        files->selectFile(choice.path);
-        edit->setText(choice.path);
-        static_cast<QDialog *>(files)->accept(); // QFileDialog::accept is protected
-        if (files->isVisible())
-            files->reject();
-    });
-    // click() runs the file dialog at once, before the poll above can see the element dialog.
-    if (auto *button = dialog->findChild<QPushButton *>(buttonName))
-        button->click();
 }
 
 // Everything Cancel must leave alone: the text, and the status panes.

@@ -1,3 +1,4 @@
+#include "DialogDriver.h"
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
@@ -14,6 +15,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+using namespace DialogDriver;
 using namespace TestSupport;
 
 class TestApp : public QObject
@@ -324,7 +326,7 @@ void TestApp::rightButtonEnablesEditItems()
             editor->setCursorPosition(1, 0);
 
         bool contextItemsEnabled = false;
-        whenModal([&](QWidget *popup) {
+        const Answer inspect = [&](QWidget *popup) {
             auto *menu = qobject_cast<QMenu *>(popup);
             if (menu && menu == window.contextMenu()) {
                 contextItemsEnabled = true;
@@ -332,8 +334,11 @@ void TestApp::rightButtonEnablesEditItems()
                     contextItemsEnabled = contextItemsEnabled && a->isEnabled();
             }
             popup->close();
-        });
-        QTest::mouseRelease(editor->viewport(), Qt::RightButton, {}, QPoint(100, 50));
+        };
+        const auto rightClick = [&] {
+            QTest::mouseRelease(editor->viewport(), Qt::RightButton, {}, QPoint(100, 50));
+        };
+        QCOMPARE(runAnswering(rightClick, {{"EditorContextMenu", inspect}}), QString());
         QVERIFY2(contextItemsEnabled, c.name);
         QCOMPARE(enabled(Command::Cut), c.select);
         QCOMPARE(enabled(Command::Copy), c.select);

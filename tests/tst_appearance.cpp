@@ -1,8 +1,9 @@
+#include "DialogDriver.h"
 #include "TestSupport.h"
 
+#include "appearance/EditorAppearance.h"
 #include "editor/SourceEditor.h"
 #include "platform/ColorPicker.h"
-#include "appearance/EditorAppearance.h"
 #include "platform/FileDialog.h"
 
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <Qsci/qscilexerhtml.h>
 #include <QtTest>
 
+using namespace DialogDriver;
 using namespace TestSupport;
 
 namespace {
@@ -68,7 +70,7 @@ void TestAppearance::fontDialogPresetAndCancel()
     QColor color;
     bool boldShown = true;
     int selectedWhileOpen = 0;
-    whenModal([&](QWidget *dialog) {
+    const Answer answer = [&](QWidget *dialog) {
         face = named<QComboBox>(dialog, "fontName")->currentText();
         size = named<QSpinBox>(dialog, "fontSize")->value();
         color = named<ColorPicker>(dialog, "fontColor")->color();
@@ -76,8 +78,9 @@ void TestAppearance::fontDialogPresetAndCancel()
         selectedWhileOpen = editor.SelectionLength();
         named<QComboBox>(dialog, "fontName")->setEditText("Serif");
         named<QPushButton>(dialog, "cancel")->click();
-    });
-    ApplyEditorFont(editor, fileDialog);
+    };
+    QCOMPARE(runAnswering([&] { ApplyEditorFont(editor, fileDialog); }, {{"FontDialog", answer}}),
+             QString());
 
     QCOMPARE(face, "DejaVu Sans");
     QCOMPARE(size, 13);
@@ -123,15 +126,16 @@ void TestAppearance::fontChoiceApplied()
             textStyle.contains("underline"), textStyle.contains("strikeOut"));
     const QColor chosenColor(0, 0x80, 0);
     FileDialog fileDialog;
-    whenModal([&](QWidget *dialog) {
+    const Answer answer = [&](QWidget *dialog) {
         named<QComboBox>(dialog, "fontName")->setEditText("楷体_GB2312");
         named<QSpinBox>(dialog, "fontSize")->setValue(17);
         named<ColorPicker>(dialog, "fontColor")->setProperty("color", chosenColor);
         for (const QString &name : ticked)
             named<QCheckBox>(dialog, name)->setChecked(true);
         named<QPushButton>(dialog, "ok")->click();
-    });
-    ApplyEditorFont(editor, fileDialog);
+    };
+    QCOMPARE(runAnswering([&] { ApplyEditorFont(editor, fileDialog); }, {{"FontDialog", answer}}),
+             QString());
 
     const QFont font = editor.editorFont();
     QCOMPARE(font.family(), "楷体_GB2312");
@@ -163,7 +167,7 @@ void TestAppearance::backgroundAppliesEachColourAndStaysOpen()
     QColor shownAtOpening;
     QList<QColor> applied;
     QList<bool> openAfterOk;
-    whenModal([&](QWidget *dialog) {
+    const Answer answer = [&](QWidget *dialog) {
         role = dialog->objectName();
         auto *picker = named<ColorPicker>(dialog, "颜色选择器1");
         shownAtOpening = picker->property("color").value<QColor>();
@@ -174,8 +178,9 @@ void TestAppearance::backgroundAppliesEachColourAndStaysOpen()
             openAfterOk << (QApplication::activeModalWidget() == dialog);
         }
         named<QPushButton>(dialog, "超级按钮2")->click();
-    });
-    openBackgroundDialog(editor);
+    };
+    QCOMPARE(runAnswering([&] { openBackgroundDialog(editor); }, {{"BackgroundDialog", answer}}),
+             QString());
 
     QCOMPARE(role, "BackgroundDialog");
     QCOMPARE(shownAtOpening, ColorPicker().color());
@@ -192,17 +197,16 @@ void TestAppearance::colorPicker()
     const QColor start = picker.color();
 
     // A cancelled choice keeps the colour; a confirmed one takes the picked colour.
-    whenModal([](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->reject(); });
-    picker.click();
+    QCOMPARE(runAnswering([&] { picker.click(); }, {{"colour dialog", closeBox()}}), QString());
     QCOMPARE(picker.color(), start);
     const QColor picked(0xab, 0xcd, 0xef);
-    whenModal([&](QWidget *dialog) {
+    const Answer answer = [&](QWidget *dialog) {
         auto *colours = qobject_cast<QColorDialog *>(dialog);
         QCOMPARE(colours->currentColor(), start);
         colours->setCurrentColor(picked);
         colours->accept();
-    });
-    picker.click();
+    };
+    QCOMPARE(runAnswering([&] { picker.click(); }, {{"colour dialog", answer}}), QString());
     QCOMPARE(picker.property("color").value<QColor>(), picked);
     QCOMPARE(changed.size(), 1);
 

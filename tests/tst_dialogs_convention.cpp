@@ -1,82 +1,231 @@
+#include "DialogDriver.h"
 #include "DialogTestSupport.h"
+
+#include "dialogs/FlashDialog.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
+using namespace DialogDriver;
 using namespace DialogTestSupport;
 
 namespace {
 
-// One row per dialog: fields worked with distinct texts, and what OK makes of them.
-struct FilledDialog
+// One row per element dialog: how it shows, fields worked with distinct texts, and what OK
+// makes of them (empty: OK is left to the dialog's own tests).
+struct DialogRow
 {
     const char *tag;
     DialogKind kind;
+    QString menuItem; // empty: the toolbar's way, by dialog kind
+    QString caption;
+    QSize size;
+    QString firstDropDown;    // 组合框1 at opening, empty when the dialog has none
+    QStringList openingTexts; // edit boxes that open with a design text: name, text, …
     QStringList fields;
     QString inserted;
     QString ok;
     QString cancel;
-    QString firstDropDown; // 组合框1 at opening, empty when the dialog has none
 };
 
-QList<FilledDialog> filledDialogs()
+QList<DialogRow> dialogRows()
 {
+    const QStringList noTexts;
     return {
         {"hyperlink",
          DialogKind::Hyperlink,
+         "超级链接...",
+         "超连接",
+         {380, 250},
+         "_top",
+         noTexts,
          {"编辑框1", "a.html", "编辑框2", "say \"hi\"", "组合框1", "_blank"},
          "<a href=\"a.html\" title=\"say \"hi\"\" target=\"_blank\"></a> ",
          "超级按钮6",
-         "超级按钮7",
-         "_top"},
+         "超级按钮7"},
         {"e-mail",
          DialogKind::EmailLink,
+         "",
+         "E-mail连接",
+         {380, 161},
+         "",
+         noTexts,
          {"编辑框1", "你好", "编辑框2", "me@x.cn"},
          "<a href=\"mailto:me@x.cn?subject=你好\"></a>",
          "超级按钮1",
-         "超级按钮2",
-         ""},
+         "超级按钮2"},
         {"anchor",
          DialogKind::Anchor,
+         "",
+         "命名标记",
+         {380, 107},
+         "",
+         noTexts,
          {"编辑框1", "top"},
          "<a name=\"top\"></a>",
          "超级按钮1",
-         "超级按钮2",
-         ""},
+         "超级按钮2"},
         {"image",
          DialogKind::Image,
+         "图片...",
+         "图片设置",
+         {380, 230},
+         "",
+         noTexts,
          {"编辑框1", "p.png", "编辑框2", "10", "编辑框3", "20", "组合框1", "middle", "编辑框4", "0",
           "编辑框5", "图", "编辑框6", "m1"},
          "<img src=\"p.png\" width=\"10\" height=\"20\" align=\"middle\" border=\"0\" "
          "alt=\"图\" usemap=#m1>\r\n<map name=m1>\r\n"
          "<area shape=\"rect\" coords=\"0,0,16,16\" href=\"#\">\r\n</map>",
          "超级按钮2",
-         "超级按钮3",
-         ""},
+         "超级按钮3"},
         {"script",
          DialogKind::Script,
+         "插入脚本",
+         "脚本设置",
+         {380, 316},
+         "JavaScript",
+         noTexts,
          {"组合框1", "VBScript", "编辑框1", "MsgBox 1"},
          "<script language=\"VBScript\" type=\"text/VBScript\">\r\nMsgBox 1\r\n</script>",
          "超级按钮1",
-         "超级按钮2",
-         "JavaScript"},
+         "超级按钮2"},
         {"date",
          DialogKind::Date,
+         "日期标签",
+         "日期",
+         {297, 244},
+         "星期二",
+         noTexts,
          {"组合框1", "sunday,", "列表框1", "05.31.2005"},
          "sunday, 05.31.2005",
          "超级按钮1",
+         "超级按钮2"},
+        {"video",
+         DialogKind::Video,
+         "wmp",
+         "插入的mp媒体",
+         {380, 202},
+         "",
+         noTexts,
+         {"编辑框1", "clip.avi", "编辑框3", "320", "编辑框2", "240"},
+         "<embed src=\"clip.avi\" width=320 height=240></embed>",
          "超级按钮2",
-         "星期二"},
+         "超级按钮3"},
+        {"background sound",
+         DialogKind::BackgroundSound,
+         "背景音乐",
+         "背景音乐",
+         {380, 208},
+         "",
+         noTexts,
+         {"编辑框1", "a.mid", "编辑框2", "-1"},
+         "<bgsound src=\"a.mid\" loop=-1>",
+         "超级按钮1",
+         "超级按钮2"},
+        {"flash",
+         DialogKind::Flash,
+         "flash",
+         "flash元素",
+         {382, 118},
+         "",
+         noTexts,
+         {"编辑框1", "m.swf"},
+         composeFlash(QStringLiteral("m.swf")).join(QString()),
+         "超级按钮2",
+         "超级按钮3"},
+        {"text field",
+         DialogKind::TextField,
+         "文本框",
+         "文本框",
+         {326, 261},
+         "",
+         {"编辑框1", "text1", "编辑框3", "S1", "编辑框4", "40", "编辑框5", "10"},
+         {"编辑框1", "who", "编辑框2", "me", "编辑框4", "60"},
+         "",
+         "",
+         "超级按钮2"},
+        {"label",
+         DialogKind::Label,
+         "分组框",
+         "标签",
+         {344, 134},
+         "",
+         noTexts,
+         {"编辑框1", "姓名"},
+         "<label>姓名</label>",
+         "超级按钮1",
+         "超级按钮2"},
+        {"button",
+         DialogKind::Button,
+         "按键",
+         "按钮",
+         {380, 188},
+         "button",
+         noTexts,
+         {"组合框1", "submit", "编辑框1", "go", "编辑框2", "a\"b"},
+         "<input type=\"submit\" name=\"go\" value=\"a\"b\">",
+         "超级按钮1",
+         "超级按钮2"},
+        {"form",
+         DialogKind::Form,
+         "表单",
+         "表域",
+         {380, 171},
+         "POST",
+         noTexts,
+         {"组合框1", "GET", "编辑框1", "a.asp"},
+         "<Form method=\"GET\" action=\"a.asp\">\r\n\r\n</Form>",
+         "超级按钮2",
+         "超级按钮3"},
+        {"drop-down",
+         DialogKind::DropDown,
+         "下拉式列表",
+         "下拉框",
+         {380, 326},
+         "",
+         {"编辑框1", "Combo1"},
+         {"编辑框1", "Sel"},
+         "",
+         "",
+         "超级按钮4"},
+        {"caption",
+         DialogKind::Caption,
+         "标题",
+         "标题",
+         {380, 141},
+         "",
+         noTexts,
+         {"编辑框1", "表 1"},
+         "<caption>\"表 1\"</caption>",
+         "超级按钮1",
+         "超级按钮2"},
+        {"style sheet",
+         DialogKind::StyleSheetLink,
+         "加入以有的css",
+         "加入已有的css",
+         {380, 120},
+         "",
+         noTexts,
+         {"编辑框1", "a.css"},
+         "<link rel=\"stylesheet\" href=\"a.css\" type=\"text/css\" />",
+         "超级按钮1",
+         "超级按钮2"},
     };
 }
 
 // Empty when the dialog shows its opening state: empty fields, the first drop-down at its
 // design text, no list entry selected.
-QString openingStateFault(QWidget *dialog, const QString &firstDropDown)
+QString openingStateFault(QWidget *dialog, const QString &firstDropDown,
+                          const QStringList &openingTexts)
 {
     for (auto *edit : dialog->findChildren<QLineEdit *>()) {
         // A drop-down's own line edit shows the drop-down's text.
-        if (!qobject_cast<QComboBox *>(edit->parentWidget()) && !edit->text().isEmpty())
+        if (qobject_cast<QComboBox *>(edit->parentWidget()))
+            continue;
+        const qsizetype at = openingTexts.indexOf(edit->objectName());
+        const QString design = at >= 0 && at % 2 == 0 ? openingTexts.value(at + 1) : QString();
+        if (edit->text() != design)
             return edit->objectName() + " holds " + edit->text();
     }
     for (auto *area : dialog->findChildren<QPlainTextEdit *>())
@@ -89,6 +238,9 @@ QString openingStateFault(QWidget *dialog, const QString &firstDropDown)
     for (auto *list : dialog->findChildren<QListWidget *>())
         if (!list->selectedItems().isEmpty())
             return list->objectName() + " has a selection";
+    for (auto *choice : dialog->findChildren<QAbstractButton *>())
+        if (choice->isChecked())
+            return choice->objectName() + " is checked";
     return {};
 }
 
@@ -115,34 +267,29 @@ void TestDialogsConvention::entryPoints_data()
 {
     QTest::addColumn<QString>("menuItem"); // empty: the toolbar's way, by dialog kind
     QTest::addColumn<DialogKind>("kind");
-    QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("firstDropDown");
+    QTest::addColumn<QStringList>("openingTexts");
 
-    QTest::newRow("超级链接...") << "超级链接..." << DialogKind::Hyperlink << "HyperlinkDialog"
-                                 << "超连接" << QSize(380, 250) << "_top";
-    QTest::newRow("e-mail button") << QString() << DialogKind::EmailLink << "EmailLinkDialog"
-                                   << "E-mail连接" << QSize(380, 161) << "";
-    QTest::newRow("anchor button") << QString() << DialogKind::Anchor << "AnchorDialog"
-                                   << "命名标记" << QSize(380, 107) << "";
-    QTest::newRow("图片...") << "图片..." << DialogKind::Image << "ImageDialog"
-                             << "图片设置" << QSize(380, 230) << "";
-    for (const char *item : {"插入脚本", "插入JavaScript", "插入VBScript"})
-        QTest::newRow(item) << item << DialogKind::Script << "ScriptDialog"
-                            << "脚本设置" << QSize(380, 316) << "JavaScript";
-    QTest::newRow("日期标签") << "日期标签" << DialogKind::Date << "DateDialog"
-                              << "日期" << QSize(297, 244) << "星期二";
+    for (const DialogRow &row : dialogRows())
+        QTest::newRow(row.tag) << row.menuItem << row.kind << row.caption << row.size
+                               << row.firstDropDown << row.openingTexts;
+    // The script dialog's other two menu items.
+    const DialogRow script = dialogRows()[int(DialogKind::Script)];
+    for (const char *item : {"插入JavaScript", "插入VBScript"})
+        QTest::newRow(item) << item << script.kind << script.caption << script.size
+                            << script.firstDropDown << script.openingTexts;
 }
 
 void TestDialogsConvention::entryPoints()
 {
     QFETCH(QString, menuItem);
     QFETCH(DialogKind, kind);
-    QFETCH(QString, role);
     QFETCH(QString, caption);
     QFETCH(QSize, size);
     QFETCH(QString, firstDropDown);
+    QFETCH(QStringList, openingTexts);
 
     EditorWindow window;
     QString title;
@@ -157,14 +304,15 @@ void TestDialogsConvention::entryPoints()
         flags = dialog->windowFlags();
         modal = dialog->windowModality() == Qt::ApplicationModal;
         owned = dialog->parentWidget() != nullptr;
-        fault = openingStateFault(dialog, firstDropDown);
+        fault = openingStateFault(dialog, firstDropDown, openingTexts);
         dialog->close();
     };
-    const QString seen = menuItem.isEmpty()
-                             ? runDialog(window, kind, act)
-                             : runModal([&] { QVERIFY(runMenuItem(window, menuItem)); }, act);
+    const QString faults = menuItem.isEmpty()
+                                   ? runDialog(window, kind, act)
+                                   : runAnswering([&] { QVERIFY(runMenuItem(window, menuItem)); },
+                                                  {{roleName(kind), act}});
 
-    QCOMPARE(seen, role);
+    QCOMPARE(faults, QString());
     QCOMPARE(title, caption);
     QCOMPARE(shownSize, size);
     QVERIFY(modal);
@@ -181,14 +329,16 @@ void TestDialogsConvention::closeAndReopen_data()
     QTest::addColumn<QString>("button"); // empty: the close box
     QTest::addColumn<QString>("inserted");
     QTest::addColumn<QString>("firstDropDown");
+    QTest::addColumn<QStringList>("openingTexts");
 
-    for (const FilledDialog &row : filledDialogs()) {
-        QTest::addRow("%s OK", row.tag)
-            << row.kind << row.fields << row.ok << row.inserted << row.firstDropDown;
-        QTest::addRow("%s cancel", row.tag)
-            << row.kind << row.fields << row.cancel << QString() << row.firstDropDown;
-        QTest::addRow("%s close box", row.tag)
-            << row.kind << row.fields << QString() << QString() << row.firstDropDown;
+    for (const DialogRow &row : dialogRows()) {
+        if (!row.ok.isEmpty())
+            QTest::addRow("%s OK", row.tag) << row.kind << row.fields << row.ok << row.inserted
+                                            << row.firstDropDown << row.openingTexts;
+        QTest::addRow("%s cancel", row.tag) << row.kind << row.fields << row.cancel << QString()
+                                            << row.firstDropDown << row.openingTexts;
+        QTest::addRow("%s close box", row.tag) << row.kind << row.fields << QString() << QString()
+                                               << row.firstDropDown << row.openingTexts;
     }
 }
 
@@ -201,6 +351,7 @@ void TestDialogsConvention::closeAndReopen()
     QFETCH(QString, button);
     QFETCH(QString, inserted);
     QFETCH(QString, firstDropDown);
+    QFETCH(QStringList, openingTexts);
 
     EditorWindow window;
     SourceEditor &editor = *window.editor();
@@ -210,14 +361,14 @@ void TestDialogsConvention::closeAndReopen()
     QSignalSpy changes(&editor, &QsciScintilla::textChanged);
 
     bool filled = false;
-    const QString seen = runDialog(window, kind, [&](QWidget *dialog) {
+    const Answer fill = [&](QWidget *dialog) {
         filled = setFields(dialog, fields);
         if (button.isEmpty())
             dialog->close();
         else
             clickButton(dialog, button);
-    });
-    QVERIFY(!seen.isEmpty());
+    };
+    QCOMPARE(runDialog(window, kind, fill), QString());
     QVERIFY(filled);
 
     if (inserted.isEmpty()) {
@@ -234,12 +385,11 @@ void TestDialogsConvention::closeAndReopen()
     }
 
     QString fault = "not shown";
-    QCOMPARE(runDialog(window, kind,
-                       [&](QWidget *dialog) {
-                           fault = openingStateFault(dialog, firstDropDown);
-                           dialog->close();
-                       }),
-             seen);
+    const Answer look = [&](QWidget *dialog) {
+        fault = openingStateFault(dialog, firstDropDown, openingTexts);
+        dialog->close();
+    };
+    QCOMPARE(runDialog(window, kind, look), QString());
     QCOMPARE(fault, QString());
 }
 

@@ -1,9 +1,11 @@
+#include "DialogDriver.h"
 #include "DialogTestSupport.h"
 
 #include "dialogs/DateDialog.h"
 
 #include <QtTest>
 
+using namespace DialogDriver;
 using namespace DialogTestSupport;
 
 class TestDialogsDate : public QObject
@@ -83,14 +85,14 @@ void TestDialogsDate::okInserts()
 
     EditorWindow window;
     window.editor()->setText(QString());
-    const QString seen = runDialog(window, DialogKind::Date, [&](QWidget *dialog) {
+    const Answer choose = [&](QWidget *dialog) {
         if (weekday >= 0)
             dialog->findChild<QComboBox *>("组合框1")->setCurrentIndex(weekday);
         if (date >= 0)
             dialog->findChild<QListWidget *>("列表框1")->setCurrentRow(date);
         clickButton(dialog, "超级按钮1");
-    });
-    QCOMPARE(seen, QStringLiteral("DateDialog"));
+    };
+    QCOMPARE(runDialog(window, DialogKind::Date, choose), QString());
     QCOMPARE(window.editor()->text(), text);
 }
 

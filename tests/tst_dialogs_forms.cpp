@@ -1,12 +1,14 @@
+#include "DialogDriver.h"
+#include "DialogTestSupport.h"
 #include "TestSupport.h"
 
-#include "editor/SourceEditor.h"
 #include "dialogs/ButtonDialog.h"
 #include "dialogs/DialogLauncher.h"
 #include "dialogs/DropDownDialog.h"
 #include "dialogs/FormDialog.h"
 #include "dialogs/LabelDialog.h"
 #include "dialogs/TextFieldDialog.h"
+#include "editor/SourceEditor.h"
 #include "platform/FileDialog.h"
 
 #include <QCheckBox>
@@ -20,7 +22,9 @@
 #include <QWindow>
 #include <QtTest>
 
+using namespace DialogDriver;
 using namespace TestSupport;
+using DialogTestSupport::runDialog;
 
 namespace {
 
@@ -46,12 +50,13 @@ void userClick(QWidget *button)
                       button->mapTo(window, button->rect().center()));
 }
 
-// Opens the dialog of kind, runs step on it and returns once it has closed.
-void withDialog(DialogKind kind, SourceEditor &editor, const std::function<void(QWidget *)> &step)
+// Opens the dialog of kind over editor and answers it with step, then the windows step opens
+// with the answers that follow; returns what came otherwise.
+QString withDialog(DialogKind kind, SourceEditor &editor, const Answer &step,
+                       QList<ExpectedWindow> opened = {})
 {
-    whenModal(step);
     FileDialog shared;
-    openElementDialog(kind, editor, shared);
+    return runDialog(editor, shared, kind, step, std::move(opened));
 }
 
 QStringList rows(const QListWidget *list)
@@ -205,14 +210,16 @@ void TestDialogsForms::singleLineThroughDialog()
     SourceEditor editor;
     int page = -1;
     bool answered = true;
-    withDialog(DialogKind::TextField, editor, [&](QWidget *dialog) {
-        page = named<QTabWidget>(dialog, "新选择夹1")->currentIndex();
-        answered = named<QRadioButton>(dialog, "单选框1")->isChecked() ||
-                   named<QRadioButton>(dialog, "单选框2")->isChecked();
-        if (!radio.isEmpty())
-            named<QRadioButton>(dialog, radio)->click();
-        named<QPushButton>(dialog, "超级按钮1")->click();
-    });
+    QCOMPARE(withDialog(DialogKind::TextField, editor,
+                        [&](QWidget *dialog) {
+                            page = named<QTabWidget>(dialog, "新选择夹1")->currentIndex();
+                            answered = named<QRadioButton>(dialog, "单选框1")->isChecked() ||
+                                       named<QRadioButton>(dialog, "单选框2")->isChecked();
+                            if (!radio.isEmpty())
+                                named<QRadioButton>(dialog, radio)->click();
+                            named<QPushButton>(dialog, "超级按钮1")->click();
+                        }),
+             QString());
     QCOMPARE(page, 0);
     QVERIFY(!answered);
     QCOMPARE(editor.text(), expected);
@@ -223,16 +230,18 @@ void TestDialogsForms::textAreaStaysOpenAndInsertsTwice()
     SourceEditor editor;
     bool openAfterOk = false;
     QString nameAfterOk;
-    withDialog(DialogKind::TextField, editor, [&](QWidget *dialog) {
-        named<QTabWidget>(dialog, "新选择夹1")->setCurrentIndex(1);
-        auto *lines = named<QListWidget>(dialog, "列表框1");
-        lines->addItems({"a", "", "a"});
-        named<QPushButton>(dialog, "超级按钮3")->click();
-        named<QPushButton>(dialog, "超级按钮3")->click();
-        openAfterOk = dialog->isVisible();
-        nameAfterOk = named<QLineEdit>(dialog, "编辑框3")->text();
-        named<QPushButton>(dialog, "超级按钮4")->click();
-    });
+    QCOMPARE(withDialog(DialogKind::TextField, editor,
+                        [&](QWidget *dialog) {
+                            named<QTabWidget>(dialog, "新选择夹1")->setCurrentIndex(1);
+                            auto *lines = named<QListWidget>(dialog, "列表框1");
+                            lines->addItems({"a", "", "a"});
+                            named<QPushButton>(dialog, "超级按钮3")->click();
+                            named<QPushButton>(dialog, "超级按钮3")->click();
+                            openAfterOk = dialog->isVisible();
+                            nameAfterOk = named<QLineEdit>(dialog, "编辑框3")->text();
+                            named<QPushButton>(dialog, "超级按钮4")->click();
+                        }),
+             QString());
     QVERIFY(openAfterOk);
     QCOMPARE(nameAfterOk, "S1");
     const QString area = "<textarea rows=\"10\" name=\"S1\" cols=\"40\">" + kCrLf + "a" + kCrLf +
@@ -249,44 +258,47 @@ void TestDialogsForms::addTextWindowBesideDialog()
     QStringList afterDeletes;
     bool secondAddReusedWindow = false;
     bool stillOpenAfterCancel = true;
-    withDialog(DialogKind::TextField, editor, [&](QWidget *dialog) {
-        auto *tabs = named<QTabWidget>(dialog, "新选择夹1");
-        tabs->setCurrentIndex(1);
-        auto *lines = named<QListWidget>(dialog, "列表框1");
-        named<QPushButton>(dialog, "超级按钮5")->click();
-        QWidget *window = openWindow("AddTextWindow");
-        QVERIFY(window);
-        QCOMPARE(window->windowTitle(), "添加文本");
+    QCOMPARE(withDialog(DialogKind::TextField, editor,
+                        [&](QWidget *dialog) {
+                            auto *tabs = named<QTabWidget>(dialog, "新选择夹1");
+                            tabs->setCurrentIndex(1);
+                            auto *lines = named<QListWidget>(dialog, "列表框1");
+                            named<QPushButton>(dialog, "超级按钮5")->click();
+                            QWidget *window = openWindow("AddTextWindow");
+                            QVERIFY(window);
+                            QCOMPARE(window->windowTitle(), "添加文本");
 
-        // The dialog stays modal, yet the user can work in the window beside it.
-        QCOMPARE(QApplication::activeModalWidget(), dialog);
-        auto *text = named<QLineEdit>(window, "编辑框1");
-        auto *ok = named<QPushButton>(window, "超级按钮1");
-        text->setText("first");
-        userClick(ok);
-        text->clear();
-        userClick(ok);
-        text->setText("same");
-        userClick(ok);
-        userClick(ok);
-        afterAdds = rows(lines);
-        selectedAfterAdds = selectedRows(lines);
-        fieldAfterAdd = text->text();
+                            // The dialog stays modal, yet the user can work in the window beside
+                            // it.
+                            QCOMPARE(QApplication::activeModalWidget(), dialog);
+                            auto *text = named<QLineEdit>(window, "编辑框1");
+                            auto *ok = named<QPushButton>(window, "超级按钮1");
+                            text->setText("first");
+                            userClick(ok);
+                            text->clear();
+                            userClick(ok);
+                            text->setText("same");
+                            userClick(ok);
+                            userClick(ok);
+                            afterAdds = rows(lines);
+                            selectedAfterAdds = selectedRows(lines);
+                            fieldAfterAdd = text->text();
 
-        named<QPushButton>(dialog, "超级按钮5")->click();
-        secondAddReusedWindow = openWindow("AddTextWindow") == window;
+                            named<QPushButton>(dialog, "超级按钮5")->click();
+                            secondAddReusedWindow = openWindow("AddTextWindow") == window;
 
-        // Delete removes the selected line only and leaves none selected, so a second
-        // Delete removes nothing.
-        lines->setCurrentRow(0);
-        named<QPushButton>(dialog, "超级按钮6")->click();
-        named<QPushButton>(dialog, "超级按钮6")->click();
-        afterDeletes = rows(lines);
+                            // Delete removes the selected line only and leaves none selected, so a
+                            // second Delete removes nothing.
+                            lines->setCurrentRow(0);
+                            named<QPushButton>(dialog, "超级按钮6")->click();
+                            named<QPushButton>(dialog, "超级按钮6")->click();
+                            afterDeletes = rows(lines);
 
-        named<QPushButton>(window, "超级按钮2")->click();
-        stillOpenAfterCancel = openWindow("AddTextWindow") != nullptr;
-        named<QPushButton>(dialog, "超级按钮4")->click();
-    });
+                            named<QPushButton>(window, "超级按钮2")->click();
+                            stillOpenAfterCancel = openWindow("AddTextWindow") != nullptr;
+                            named<QPushButton>(dialog, "超级按钮4")->click();
+                        }),
+             QString());
     QCOMPARE(afterAdds, (QStringList{"first", "", "same", "same"}));
     QCOMPARE(selectedAfterAdds, QList<int>{3});
     QCOMPARE(fieldAfterAdd, "same");
@@ -319,12 +331,14 @@ void TestDialogsForms::companionClosesWithItsDialog()
     SourceEditor editor;
     QPointer<QWidget> window;
     bool opened = false;
-    withDialog(DialogKind(kind), editor, [&](QWidget *dialog) {
-        named<QPushButton>(dialog, add)->click();
-        window = openWindow(companion);
-        opened = window && window->isVisible();
-        named<QPushButton>(dialog, cancel)->click();
-    });
+    QCOMPARE(withDialog(DialogKind(kind), editor,
+                        [&](QWidget *dialog) {
+                            named<QPushButton>(dialog, add)->click();
+                            window = openWindow(companion);
+                            opened = window && window->isVisible();
+                            named<QPushButton>(dialog, cancel)->click();
+                        }),
+             QString());
     QVERIFY(opened);
     QVERIFY(window.isNull());
     QCOMPARE(editor.text(), QString());
@@ -367,16 +381,18 @@ void TestDialogsForms::okInserts()
     QFETCH(QString, ok);
     QFETCH(QString, expected);
     SourceEditor editor;
-    withDialog(DialogKind(kind), editor, [&](QWidget *dialog) {
-        for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
-            named<QLineEdit>(dialog, fields[i])->setText(fields[i + 1]);
-        auto *box = named<QComboBox>(dialog, "组合框1");
-        if (combo == "(empty)")
-            box->setCurrentIndex(3);
-        else if (!combo.isEmpty())
-            box->setCurrentText(combo);
-        named<QPushButton>(dialog, ok)->click();
-    });
+    QCOMPARE(withDialog(DialogKind(kind), editor,
+                        [&](QWidget *dialog) {
+                            for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
+                                named<QLineEdit>(dialog, fields[i])->setText(fields[i + 1]);
+                            auto *box = named<QComboBox>(dialog, "组合框1");
+                            if (combo == "(empty)")
+                                box->setCurrentIndex(3);
+                            else if (!combo.isEmpty())
+                                box->setCurrentText(combo);
+                            named<QPushButton>(dialog, ok)->click();
+                        }),
+             QString());
     QCOMPARE(editor.text(), expected);
     // The caret ends after the last piece, not on an empty line inside.
     QCOMPARE(editor.caretLine(), editor.lines());
@@ -387,14 +403,16 @@ void TestDialogsForms::formBrowseCancelKeepsAction()
 {
     SourceEditor editor;
     QString action;
-    withDialog(DialogKind::Form, editor, [&](QWidget *dialog) {
-        auto *field = named<QLineEdit>(dialog, "编辑框1");
-        field->setText("save.asp");
-        whenModal([](QWidget *files) { qobject_cast<QDialog *>(files)->reject(); });
-        named<QPushButton>(dialog, "超级按钮1")->click();
-        action = field->text();
-        qobject_cast<QDialog *>(dialog)->reject();
-    });
+    QCOMPARE(withDialog(DialogKind::Form, editor,
+                        [&](QWidget *dialog) {
+                            auto *field = named<QLineEdit>(dialog, "编辑框1");
+                            field->setText("save.asp");
+                            named<QPushButton>(dialog, "超级按钮1")->click();
+                            action = field->text();
+                            qobject_cast<QDialog *>(dialog)->reject();
+                        },
+                        {{"open dialog", closeBox()}}),
+             QString());
     QCOMPARE(action, "save.asp");
 }
 
@@ -404,27 +422,29 @@ void TestDialogsForms::dropDownThroughDialog()
     QStringList fieldsAfterAdd;
     QList<int> optionSelection;
     QList<int> valueSelection;
-    withDialog(DialogKind::DropDown, editor, [&](QWidget *dialog) {
-        QCOMPARE(named<QLineEdit>(dialog, "编辑框1")->text(), "Combo1");
-        QVERIFY(!named<QCheckBox>(dialog, "选择框1")->isChecked());
-        named<QPushButton>(dialog, "超级按钮1")->click();
-        QWidget *window = openWindow("AddOptionWindow");
-        QVERIFY(window);
-        auto *option = named<QLineEdit>(window, "编辑框1");
-        auto *value = named<QLineEdit>(window, "编辑框2");
-        option->setText("one");
-        value->setText("1");
-        userClick(named<QPushButton>(window, "超级按钮1"));
-        fieldsAfterAdd = {option->text(), value->text()};
-        optionSelection = selectedRows(named<QListWidget>(dialog, "列表框1"));
-        valueSelection = selectedRows(named<QListWidget>(dialog, "列表框2"));
-        userClick(named<QPushButton>(window, "超级按钮1"));
-        option->setText("t\"w\"o");
-        value->setText("2");
-        userClick(named<QPushButton>(window, "超级按钮1"));
-        named<QCheckBox>(dialog, "选择框1")->click();
-        named<QPushButton>(dialog, "超级按钮3")->click();
-    });
+    QCOMPARE(withDialog(DialogKind::DropDown, editor,
+                        [&](QWidget *dialog) {
+                            QCOMPARE(named<QLineEdit>(dialog, "编辑框1")->text(), "Combo1");
+                            QVERIFY(!named<QCheckBox>(dialog, "选择框1")->isChecked());
+                            named<QPushButton>(dialog, "超级按钮1")->click();
+                            QWidget *window = openWindow("AddOptionWindow");
+                            QVERIFY(window);
+                            auto *option = named<QLineEdit>(window, "编辑框1");
+                            auto *value = named<QLineEdit>(window, "编辑框2");
+                            option->setText("one");
+                            value->setText("1");
+                            userClick(named<QPushButton>(window, "超级按钮1"));
+                            fieldsAfterAdd = {option->text(), value->text()};
+                            optionSelection = selectedRows(named<QListWidget>(dialog, "列表框1"));
+                            valueSelection = selectedRows(named<QListWidget>(dialog, "列表框2"));
+                            userClick(named<QPushButton>(window, "超级按钮1"));
+                            option->setText("t\"w\"o");
+                            value->setText("2");
+                            userClick(named<QPushButton>(window, "超级按钮1"));
+                            named<QCheckBox>(dialog, "选择框1")->click();
+                            named<QPushButton>(dialog, "超级按钮3")->click();
+                        }),
+             QString());
     QCOMPARE(fieldsAfterAdd, (QStringList{"", ""}));
     QCOMPARE(optionSelection, QList<int>{0});
     QCOMPARE(valueSelection, QList<int>{0});
@@ -440,31 +460,34 @@ void TestDialogsForms::dropDownDeleteUsesEachListsSelection()
     QStringList afterFirstDelete;
     QStringList afterSecondDelete;
     QStringList afterThirdDelete;
-    withDialog(DialogKind::DropDown, editor, [&](QWidget *dialog) {
-        auto *options = named<QListWidget>(dialog, "列表框1");
-        auto *values = named<QListWidget>(dialog, "列表框2");
-        auto *remove = named<QPushButton>(dialog, "超级按钮2");
-        named<QPushButton>(dialog, "超级按钮1")->click();
-        QWidget *window = openWindow("AddOptionWindow");
-        QVERIFY(window);
-        for (const char *row : {"1", "2", "3"}) {
-            named<QLineEdit>(window, "编辑框1")->setText(QStringLiteral("o") + row);
-            named<QLineEdit>(window, "编辑框2")->setText(QStringLiteral("v") + row);
-            named<QPushButton>(window, "超级按钮1")->click();
-        }
-        // Right after the adds both lists have their third row selected.
-        remove->click();
-        afterFirstDelete = rows(options) + rows(values);
-        // Clicking the first option leaves the values list's selection alone.
-        named<QPushButton>(window, "超级按钮1")->click();
-        QTest::mouseClick(options->viewport(), Qt::LeftButton, {},
-                          options->visualItemRect(options->item(0)).center());
-        remove->click();
-        afterSecondDelete = rows(options) + rows(values);
-        remove->click();
-        afterThirdDelete = rows(options) + rows(values);
-        named<QPushButton>(dialog, "超级按钮3")->click();
-    });
+    QCOMPARE(
+        withDialog(DialogKind::DropDown, editor,
+                   [&](QWidget *dialog) {
+                       auto *options = named<QListWidget>(dialog, "列表框1");
+                       auto *values = named<QListWidget>(dialog, "列表框2");
+                       auto *remove = named<QPushButton>(dialog, "超级按钮2");
+                       named<QPushButton>(dialog, "超级按钮1")->click();
+                       QWidget *window = openWindow("AddOptionWindow");
+                       QVERIFY(window);
+                       for (const char *row : {"1", "2", "3"}) {
+                           named<QLineEdit>(window, "编辑框1")->setText(QStringLiteral("o") + row);
+                           named<QLineEdit>(window, "编辑框2")->setText(QStringLiteral("v") + row);
+                           named<QPushButton>(window, "超级按钮1")->click();
+                       }
+                       // Right after the adds both lists have their third row selected.
+                       remove->click();
+                       afterFirstDelete = rows(options) + rows(values);
+                       // Clicking the first option leaves the values list's selection alone.
+                       named<QPushButton>(window, "超级按钮1")->click();
+                       QTest::mouseClick(options->viewport(), Qt::LeftButton, {},
+                                         options->visualItemRect(options->item(0)).center());
+                       remove->click();
+                       afterSecondDelete = rows(options) + rows(values);
+                       remove->click();
+                       afterThirdDelete = rows(options) + rows(values);
+                       named<QPushButton>(dialog, "超级按钮3")->click();
+                   }),
+        QString());
     QCOMPARE(afterFirstDelete, (QStringList{"o1", "o2", "v1", "v2"}));
     QCOMPARE(afterSecondDelete, (QStringList{"o2", "", "v1", "v2"}));
     QCOMPARE(afterThirdDelete, afterSecondDelete);

@@ -1,3 +1,4 @@
+#include "DialogDriver.h"
 #include "DialogTestSupport.h"
 
 #include "dialogs/ImageDialog.h"
@@ -5,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace DialogDriver;
 using namespace DialogTestSupport;
 
 Q_DECLARE_METATYPE(FileDialog::Kind)
@@ -105,11 +107,12 @@ void TestDialogsImage::okInserts()
     EditorWindow window;
     window.editor()->setText(QString());
     bool filled = false;
-    const QString seen = runDialog(window, DialogKind::Image, [&](QWidget *dialog) {
-        filled = setFields(dialog, fields);
-        clickButton(dialog, "超级按钮2");
-    });
-    QCOMPARE(seen, QStringLiteral("ImageDialog"));
+    QCOMPARE(runDialog(window, DialogKind::Image,
+                       [&](QWidget *dialog) {
+                           filled = setFields(dialog, fields);
+                           clickButton(dialog, "超级按钮2");
+                       }),
+             QString());
     QVERIFY(filled);
     QCOMPARE(window.editor()->text(), composeImage(imageFields(values)).join(QString()));
 }
@@ -150,20 +153,23 @@ void TestDialogsImage::browse()
     shared.kind = lastKind;
     shared.fileName = holdsDocument ? document : QString();
 
-    FileChoice choice{confirm ? picture : QString()};
+    FileDialogSetup setup;
     QString field;
-    runDialog(window, DialogKind::Image, [&](QWidget *dialog) {
+    const Answer browse = [&](QWidget *dialog) {
         setField(dialog, "编辑框1", "typed.gif");
-        chooseFile(dialog, "超级按钮1", choice);
+        clickButton(dialog, "超级按钮1");
         field = dialog->findChild<QLineEdit *>("编辑框1")->text();
         clickButton(dialog, "超级按钮3");
-    });
+    };
+    QCOMPARE(
+        runDialog(window, DialogKind::Image, browse,
+                  {{"open dialog", noting(&setup, confirm ? chooseFile(picture) : closeBox())}}),
+        QString());
 
-    QVERIFY(choice.shown);
-    QCOMPARE(choice.acceptMode, QFileDialog::AcceptOpen);
-    QCOMPARE(choice.nameFilters, FileDialog::toQtFilter(shared.filter()).split(";;"));
-    QVERIFY(choice.nameFilters.contains("所有文件 (*.*)"));
-    QCOMPARE(choice.preselected, holdsDocument ? QStringLiteral("page.html") : QString());
+    QCOMPARE(setup.acceptMode, QFileDialog::AcceptOpen);
+    QCOMPARE(setup.nameFilters, FileDialog::toQtFilter(shared.filter()).split(";;"));
+    QVERIFY(setup.nameFilters.contains("所有文件 (*.*)"));
+    QCOMPARE(setup.proposedName, holdsDocument ? QStringLiteral("page.html") : QString());
     QCOMPARE(field, confirm ? picture : QStringLiteral("typed.gif"));
     QCOMPARE(shared.fileName, confirm ? picture : (holdsDocument ? document : QString()));
     QCOMPARE(window.editor()->text(), QString()); // the dialog was cancelled

@@ -1,3 +1,4 @@
+#include "DialogDriver.h"
 #include "DialogTestSupport.h"
 
 #include "dialogs/AnchorDialog.h"
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace DialogDriver;
 using namespace DialogTestSupport;
 
 class TestDialogsLinks : public QObject
@@ -179,11 +181,12 @@ void TestDialogsLinks::okInserts()
     EditorWindow window;
     window.editor()->setText(QString());
     bool filled = false;
-    const QString seen = runDialog(window, kind, [&](QWidget *dialog) {
-        filled = setFields(dialog, fields);
-        clickButton(dialog, ok);
-    });
-    QVERIFY(!seen.isEmpty());
+    QCOMPARE(runDialog(window, kind,
+                       [&](QWidget *dialog) {
+                           filled = setFields(dialog, fields);
+                           clickButton(dialog, ok);
+                       }),
+             QString());
     QVERIFY(filled);
     QCOMPARE(window.editor()->text(), text);
 }
@@ -217,12 +220,14 @@ void TestDialogsLinks::schemeButtons()
     EditorWindow window;
     window.editor()->setText(QString());
     QString shown;
-    runDialog(window, DialogKind::Hyperlink, [&](QWidget *dialog) {
-        setField(dialog, "编辑框1", typed);
-        clickButton(dialog, button);
-        shown = dialog->findChild<QLineEdit *>("编辑框1")->text();
-        clickButton(dialog, "超级按钮6");
-    });
+    QCOMPARE(runDialog(window, DialogKind::Hyperlink,
+                       [&](QWidget *dialog) {
+                           setField(dialog, "编辑框1", typed);
+                           clickButton(dialog, button);
+                           shown = dialog->findChild<QLineEdit *>("编辑框1")->text();
+                           clickButton(dialog, "超级按钮6");
+                       }),
+             QString());
     QCOMPARE(shown, address);
     QCOMPARE(window.editor()->text(), composeHyperlink(address, "", "_top").constFirst());
 }
@@ -260,18 +265,21 @@ void TestDialogsLinks::browse()
     EditorWindow window;
     window.editor()->setText(QString());
     for (int opening = 0; opening < 2; ++opening) {
-        FileChoice choice{path};
+        FileDialogSetup setup;
         QString field;
-        runDialog(window, DialogKind::Hyperlink, [&](QWidget *dialog) {
+        const Answer browse = [&](QWidget *dialog) {
             setField(dialog, "编辑框1", typed);
-            chooseFile(dialog, "超级按钮5", choice);
+            clickButton(dialog, "超级按钮5");
             field = dialog->findChild<QLineEdit *>("编辑框1")->text();
             clickButton(dialog, "超级按钮6");
-        });
-        QVERIFY(choice.shown);
-        QCOMPARE(choice.acceptMode, QFileDialog::AcceptOpen);
-        QVERIFY(!choice.nameFilters.join(' ').contains("*.html"));
-        QCOMPARE(choice.preselected, QString());
+        };
+        QCOMPARE(runDialog(window, DialogKind::Hyperlink, browse,
+                           {{"open dialog",
+                             noting(&setup, path.isEmpty() ? closeBox() : chooseFile(path))}}),
+                 QString());
+        QCOMPARE(setup.acceptMode, QFileDialog::AcceptOpen);
+        QVERIFY(!setup.nameFilters.join(' ').contains("*.html"));
+        QCOMPARE(setup.proposedName, QString());
         QCOMPARE(field, path.isEmpty() ? typed : path);
     }
     const QString link = composeHyperlink(path.isEmpty() ? typed : path, "", "_top").constFirst();

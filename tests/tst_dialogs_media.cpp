@@ -1,12 +1,14 @@
+#include "DialogDriver.h"
+#include "DialogTestSupport.h"
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
-#include "editor/SourceEditor.h"
 #include "dialogs/CaptionDialog.h"
 #include "dialogs/DialogLauncher.h"
 #include "dialogs/FlashDialog.h"
 #include "dialogs/StyleSheetLinkDialog.h"
 #include "dialogs/VideoDialog.h"
+#include "editor/SourceEditor.h"
 #include "platform/FileDialog.h"
 
 #include <QFileDialog>
@@ -18,25 +20,25 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace DialogDriver;
 using namespace TestSupport;
+using DialogTestSupport::roleName;
+using DialogTestSupport::runDialog;
 
 namespace {
 
-// Fills the named fields ("name", "text", "name", "text", …) of the dialog that kind opens,
-// clicks the named button and returns the dialog's role name.
-QString runDialog(DialogKind kind, SourceEditor &editor, const QStringList &fields,
-                  const QString &button)
+// Opens the dialog of kind, expecting the window role; fills the named fields ("name",
+// "text", "name", "text", …) and clicks the named button. Returns what came otherwise.
+QString fillAndClick(DialogKind kind, const QString &role, SourceEditor &editor,
+                         const QStringList &fields, const QString &button)
 {
-    QString role;
-    whenModal([&](QWidget *dialog) {
-        role = dialog->objectName();
+    const Answer fill = [&](QWidget *dialog) {
         for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
             named<QLineEdit>(dialog, fields[i])->setText(fields[i + 1]);
         named<QPushButton>(dialog, button)->click();
-    });
+    };
     FileDialog shared;
-    openElementDialog(kind, editor, shared);
-    return role;
+    return runAnswering([&] { openElementDialog(kind, editor, shared); }, {{role, fill}});
 }
 
 const QString kFlashPath = QStringLiteral("C:\\m.swf");
@@ -118,7 +120,7 @@ void TestDialogsMedia::okInserts()
     SourceEditor editor;
     editor.setText(QStringLiteral("[x]"));
     editor.setSelection(0, 1, 0, 2);
-    QCOMPARE(runDialog(DialogKind(kind), editor, fields, ok), role);
+    QCOMPARE(fillAndClick(DialogKind(kind), role, editor, fields, ok), QString());
     QCOMPARE(editor.text(), "[" + expected + "]");
     int line = 0;
     int index = 0;
@@ -144,18 +146,20 @@ void TestDialogsMedia::cancelInsertsNothing()
     SourceEditor editor;
     editor.setText(QStringLiteral("abc"));
     editor.setModified(false);
-    runDialog(DialogKind(kind), editor, {"编辑框1", "typed"}, cancel);
+    const QString role = roleName(DialogKind(kind));
+    QCOMPARE(fillAndClick(DialogKind(kind), role, editor, {"编辑框1", "typed"}, cancel),
+             QString());
     QCOMPARE(editor.text(), "abc");
     QVERIFY(!editor.isModified());
 
     // The next opening starts empty: nothing typed before is shown again.
     QString shown = QStringLiteral("unread");
-    whenModal([&](QWidget *dialog) {
+    const Answer look = [&](QWidget *dialog) {
         shown = named<QLineEdit>(dialog, "编辑框1")->text();
         named<QPushButton>(dialog, cancel)->click();
-    });
+    };
     FileDialog shared;
-    openElementDialog(DialogKind(kind), editor, shared);
+    QCOMPARE(runDialog(editor, shared, DialogKind(kind), look), QString());
     QCOMPARE(shown, QString());
 }
 
@@ -199,8 +203,9 @@ void TestDialogsMedia::flashThroughDialog()
     SourceEditor editor;
     editor.setText(QStringLiteral("<body>"));
     editor.setCursorPosition(0, 6);
-    QCOMPARE(runDialog(DialogKind::Flash, editor, {"编辑框1", kFlashPath}, "超级按钮2"),
-             "FlashDialog");
+    QCOMPARE(fillAndClick(DialogKind::Flash, "FlashDialog", editor, {"编辑框1", kFlashPath},
+                          "超级按钮2"),
+             QString());
     QCOMPARE(editor.text(), "<body>" + composeFlash(kFlashPath).join(QString()));
     QCOMPARE(editor.text().count("file:///" + kFlashPath + "\""), 2);
     QCOMPARE(editor.lines(), 7);
@@ -235,33 +240,31 @@ void TestDialogsMedia::browse()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
 
-    QStringList shownFilters;
     QString afterCancel;
     QString afterChoice;
-    whenModal([&](QWidget *dialog) {
+    const Answer browseTwice = [&](QWidget *dialog) {
         auto *field = named<QLineEdit>(dialog, "编辑框1");
         auto *button = named<QPushButton>(dialog, browse);
         field->setText(QStringLiteral("typed"));
-        whenModal([&](QWidget *fileDialog) {
-            shownFilters = qobject_cast<QFileDialog *>(fileDialog)->nameFilters();
-            qobject_cast<QFileDialog *>(fileDialog)->reject();
-        });
         button->click();
         afterCancel = field->text();
-        whenModal([&](QWidget *fileDialog) {
-            auto *files = qobject_cast<QFileDialog *>(fileDialog);
-            files->selectNameFilter(files->nameFilters().constLast());
-            // Typed as a user would: selectFile() leaves a focused name field alone.
-            files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(chosen);
-            static_cast<QDialog *>(files)->accept();
-        });
         button->click();
         afterChoice = field->text();
         qobject_cast<QDialog *>(dialog)->reject();
-    });
+    };
+    FileDialogSetup setup;
+    const Answer underLastFilter = [&](QWidget *fileDialog) {
+        auto *files = qobject_cast<QFileDialog *>(fileDialog);
+        files->selectNameFilter(files->nameFilters().constLast());
+        chooseFile(chosen)(files);
+    };
     SourceEditor editor;
     FileDialog shared;
-    openElementDialog(DialogKind(kind), editor, shared);
+    QCOMPARE(
+        runDialog(editor, shared, DialogKind(kind), browseTwice,
+                  {{"open dialog", noting(&setup, closeBox())}, {"open dialog", underLastFilter}}),
+        QString());
+    const QStringList shownFilters = setup.nameFilters;
 
     if (filters.isEmpty())
         QCOMPARE(shownFilters.size(), 1); // Qt's own "all files" entry
@@ -282,15 +285,15 @@ void TestDialogsMedia::aboutShowsItsTextsAndChangesNothing()
 
     for (int opening = 0; opening < 2; ++opening) {
         QStringList texts;
-        whenModal([&](QWidget *dialog) {
+        const Answer read = [&](QWidget *dialog) {
             texts << dialog->objectName() << dialog->windowTitle();
             for (const char *name : {"标签1", "标签2", "标签3", "标签4"})
                 texts << named<QLabel>(dialog, name)->text();
             texts << named<QGroupBox>(dialog, "分组框1")->title();
             QVERIFY(named<QLabel>(dialog, "标签4")->wordWrap());
             named<QPushButton>(dialog, "超级按钮1")->click();
-        });
-        openAboutDialog();
+        };
+        QCOMPARE(runAnswering(openAboutDialog, {{"AboutDialog", read}}), QString());
         QCOMPARE(texts,
                  (QStringList{"AboutDialog", "关于", "软件名称：Tivelle网页编辑器", "软件版本：1.0",
                               "软件汉化：Tivelle",
@@ -333,13 +336,7 @@ void TestDialogsMedia::menuItemsOpenTheirDialogs()
             item = action;
     QVERIFY(item);
 
-    QString opened;
-    whenModal([&](QWidget *dialog) {
-        opened = dialog->objectName();
-        dialog->close();
-    });
-    item->trigger();
-    QCOMPARE(opened, role);
+    QCOMPARE(runAnswering([item] { item->trigger(); }, {{role, closeBox()}}), QString());
 }
 
 QTEST_MAIN(TestDialogsMedia)

@@ -1,9 +1,11 @@
+#include "DialogDriver.h"
 #include "DialogTestSupport.h"
 
 #include "dialogs/ScriptDialog.h"
 
 #include <QtTest>
 
+using namespace DialogDriver;
 using namespace DialogTestSupport;
 
 class TestDialogsScript : public QObject
@@ -102,11 +104,12 @@ void TestDialogsScript::okInserts()
     EditorWindow window;
     window.editor()->setText(QString());
     bool filled = false;
-    const QString seen = runDialog(window, DialogKind::Script, [&](QWidget *dialog) {
-        filled = setFields(dialog, fields);
-        clickButton(dialog, "超级按钮1");
-    });
-    QCOMPARE(seen, QStringLiteral("ScriptDialog"));
+    QCOMPARE(runDialog(window, DialogKind::Script,
+                       [&](QWidget *dialog) {
+                           filled = setFields(dialog, fields);
+                           clickButton(dialog, "超级按钮1");
+                       }),
+             QString());
     QVERIFY(filled);
     QCOMPARE(window.editor()->text(), text);
 }

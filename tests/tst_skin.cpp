@@ -1,10 +1,11 @@
+#include "DialogDriver.h"
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
-#include "editor/SourceEditor.h"
 #include "appearance/Skin.h"
 #include "appearance/SkinLibrary.h"
 #include "appearance/SkinSet.h"
+#include "editor/SourceEditor.h"
 #include "skinkit/SkinBlock.h"
 
 #include <QDateTime>
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <memory>
 
+using namespace DialogDriver;
 using namespace TestSupport;
 
 namespace {
@@ -514,14 +516,19 @@ void TestSkin::windowAndLaterDialogsCarrySkin5()
 
     // The save question, a modal message box run with exec().
     bool checked = false;
-    whenModal([&](QWidget *modal) {
+    const Answer inspect = [&](QWidget *modal) {
         checked = hasSkinPalette(modal->palette(), 5);
-        if (auto *box = qobject_cast<QMessageBox *>(modal))
-            box->done(QMessageBox::Cancel);
-    });
-    QMessageBox::question(nullptr, QStringLiteral("Tivelle网页编辑器 1.0"),
-                          QStringLiteral("文件已经被修改，是否保存？"),
-                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        press(QMessageBox::Cancel)(modal);
+    };
+    QCOMPARE(runAnswering(
+                 [] {
+                     QMessageBox::question(nullptr, QStringLiteral("Tivelle网页编辑器 1.0"),
+                                           QStringLiteral("文件已经被修改，是否保存？"),
+                                           QMessageBox::Yes | QMessageBox::No |
+                                               QMessageBox::Cancel);
+                 },
+                 {{"question", inspect}}),
+             QString());
     QVERIFY(checked);
     window.editor()->setModified(false);
     window.hide();

@@ -1,0 +1,172 @@
+#include "DialogDriver.h"
+#include "DocumentTestSupport.h"
+#include "TestSupport.h"
+
+#include "app/EditorWindow.h"
+#include "app/StatusBar.h"
+#include "document/DocumentController.h"
+#include "editor/DocumentFile.h"
+#include "editor/DocumentLoader.h"
+#include "editor/GbkByteCount.h"
+#include "editor/ScintillaDocument.h"
+#include "editor/SourceEditor.h"
+
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <Qsci/qscilexerhtml.h>
+#include <QtTest>
+
+using namespace DialogDriver;
+using namespace DocumentTestSupport;
+using namespace TestSupport;
+
+namespace {
+
+// A GBK page of at least the given size: markup and Chinese, CR LF line ends.
+QByteArray gbkPage(qsizetype size)
+{
+    const QByteArray row =
+        encodeDocument(QStringLiteral("<tr><td>网页编辑器</td><td>产品说明</td></tr>\r\n"));
+    QByteArray page;
+    page.reserve(size + row.size());
+    while (page.size() < size)
+        page += row;
+    return page;
+}
+
+} // namespace
+
+class TestDocumentBig : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void bigFileWithoutHighlighting();
+    void cancelKeepsTheShownDocument();
+    void loadedDocumentChangesHands();
+};
+
+void TestDocumentBig::cleanup()
+{
+    QTRY_COMPARE(visibleTopLevels().size(), 0);
+}
+
+void TestDocumentBig::bigFileWithoutHighlighting()
+{
+    QTemporaryDir dir;
+    const QString bigPath = dir.filePath(QStringLiteral("big.html"));
+    const QByteArray big = gbkPage(kHighlightingSizeLimit + 1);
+    writeBytes(bigPath, big);
+    const QString smallPath = dir.filePath(QStringLiteral("small.html"));
+    writeBytes(smallPath, gbkPage(1000));
+
+    EditorWindow window;
+    SourceEditor *editor = window.editor();
+    StatusBar *status = window.statusPanes();
+    // Whether the text at position 1 (inside the first tag) is styled as a tag.
+    const auto tagStyled = [editor] {
+        editor->recolor();
+        return editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 1UL) == QsciLexerHTML::Tag;
+    };
+    QVERIFY(tagStyled());
+
+    window.documents().openFile(bigPath);
+    QCOMPARE(encodeDocument(editor->text()), big);
+    QCOMPARE(status->paneText(7), formatKilobytes(big.size()));
+    QVERIFY(!editor->isUndoAvailable());
+    QVERIFY(!editor->isHighlighted());
+    QVERIFY(!tagStyled());
+    QVERIFY(!status->remark().isEmpty());
+
+    // The editor font and text colour still reach the plain text.
+    editor->setEditorFont(QFont(QStringLiteral("宋体"), 17), QColor(0x12, 0x34, 0x56));
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, 0UL), 17L);
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 0UL), 0x563412L);
+
+    // A smaller document brings highlighting back, from New as from Open.
+    QCOMPARE(runAnswering(choose(window, "新建html文件"), {{"question", press(QMessageBox::No)}}),
+             QString());
+    QCOMPARE(editor->text().toUtf8(), pageSkeletonBytes());
+    QVERIFY(tagStyled());
+    QVERIFY(status->remark().isEmpty());
+
+    window.documents().openFile(bigPath);
+    QVERIFY(!editor->isHighlighted());
+    window.documents().openFile(smallPath);
+    QVERIFY(tagStyled());
+    QVERIFY(status->remark().isEmpty());
+}
+
+void TestDocumentBig::cancelKeepsTheShownDocument()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.html"));
+    // Loading this lasts well past the half second after which the progress dialog shows.
+    writeBytes(path, gbkPage(4 * kHighlightingSizeLimit));
+    EditorWindow window;
+    SourceEditor *editor = window.editor();
+    editor->setText(kDraft);
+    editor->setSelection(0, 3, 1, 2);
+    const Selection selection = selectionOf(editor);
+    const QString sizePane = window.statusPanes()->paneText(7);
+
+    QString title, label, button;
+    qint64 shownAfterMs = 0;
+    QElapsedTimer clock;
+    const Answer cancel = [&](QWidget *shown) {
+        shownAfterMs = clock.elapsed();
+        auto *progress = qobject_cast<QProgressDialog *>(shown);
+        title = progress->windowTitle();
+        label = progress->labelText();
+        auto *cancelButton = progress->findChild<QPushButton *>();
+        QVERIFY(cancelButton);
+        button = cancelButton->text();
+        QTest::mouseClick(cancelButton, Qt::LeftButton);
+    };
+    clock.start();
+    QCOMPARE(runAnswering([&] { window.documents().openFile(path); }, {{"progress", cancel}}),
+             QString());
+    // The dialog's own timer is a coarse one, which Qt lets fire up to 5 % early.
+    QVERIFY2(shownAfterMs >= 475, qPrintable(QString::number(shownAfterMs)));
+    QCOMPARE(title, QStringLiteral("打开"));
+    QCOMPARE(label, QStringLiteral("正在打开文件……"));
+    QCOMPARE(button, QStringLiteral("取消"));
+
+    QCOMPARE(editor->text(), kDraft);
+    QCOMPARE(selectionOf(editor), selection);
+    QCOMPARE(window.statusPanes()->paneText(7), sizePane);
+    QVERIFY(editor->isHighlighted());
+    QVERIFY(window.statusPanes()->remark().isEmpty());
+}
+
+// A loaded document has one owner at a time; the editor that adopts it shows its text.
+void TestDocumentBig::loadedDocumentChangesHands()
+{
+    QsciScintillaBase factory;
+    ScintillaDocument first = ScintillaDocument::create(factory, 16, true);
+    QVERIFY(first);
+    QVERIFY(first.append("<p>中</p>"));
+    ScintillaDocument second = std::move(first);
+    QVERIFY(!first);
+    QVERIFY(second);
+    QVERIFY(second.pointer());
+
+    // Taking another one over drops the first it held; an unused one is dropped at the end.
+    ScintillaDocument unused = ScintillaDocument::create(factory, 16, true);
+    QVERIFY(unused.append("never shown"));
+    ScintillaDocument replaced = ScintillaDocument::create(factory, 16, false);
+    replaced = std::move(second);
+    QVERIFY(!second);
+
+    SourceEditor editor;
+    editor.adoptDocument(std::move(replaced), true);
+    QCOMPARE(editor.text(), QStringLiteral("<p>中</p>"));
+    QVERIFY(!editor.isModified());
+    QVERIFY(!editor.isUndoAvailable());
+}
+
+QTEST_MAIN(TestDocumentBig)
+#include "tst_document_big.moc"

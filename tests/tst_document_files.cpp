@@ -1,0 +1,439 @@
+#include "DialogDriver.h"
+#include "DocumentTestSupport.h"
+#include "TestSupport.h"
+
+#include "app/EditorWindow.h"
+#include "app/StatusBar.h"
+#include "document/DocumentController.h"
+#include "editor/DocumentFile.h"
+#include "editor/GbkByteCount.h"
+#include "editor/SourceEditor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <optional>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace DialogDriver;
+using namespace DocumentTestSupport;
+using namespace TestSupport;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr QFileDevice::Permissions kEveryoneAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::WriteOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kEveryoneRead = QFileDevice::ReadOwner | QFileDevice::ReadOther;
+
+// While it lives the program runs as the user "nobody", so permission bits count as they do
+// for the people who use the editor: root reads and writes whatever it likes. Root stays the
+// saved user and takes over again at the end. Changes nothing for an ordinary user.
+class AsOrdinaryUser
+{
+public:
+    AsOrdinaryUser()
+    {
+        if (geteuid() != 0 || setresgid(kNobody, kNobody, 0) != 0)
+            return;
+        m_switched = setresuid(kNobody, kNobody, 0) == 0;
+        if (!m_switched)
+            setresgid(0, 0, 0);
+    }
+    ~AsOrdinaryUser()
+    {
+        if (m_switched) {
+            setresuid(0, 0, 0);
+            setresgid(0, 0, 0);
+        }
+    }
+    AsOrdinaryUser(const AsOrdinaryUser &) = delete;
+    AsOrdinaryUser &operator=(const AsOrdinaryUser &) = delete;
+
+    bool permissionsCount() const { return m_switched || geteuid() != 0; }
+
+private:
+    bool m_switched = false;
+};
+
+// Where a file named in a test table lives: in the test's folder unless the name is a path.
+QString pathIn(const QTemporaryDir &dir, const QString &name)
+{
+    return QDir::isAbsolutePath(name) ? name : dir.filePath(name);
+}
+
+// A file that cannot be opened, made in dir by its name: a folder, a pipe, a file only its
+// owner (root) may write and nobody may read, one just over the size limit (sparse, so it
+// takes no room); any other name gets the bytes, if any. The folder is open to everyone.
+void makeUnopenable(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QVERIFY(QFile::setPermissions(dir.path(), kEveryoneAll));
+    const QString path = pathIn(dir, name);
+    if (name == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    } else if (name == QLatin1String("pipe")) {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else if (name == QLatin1String("secret.html")) {
+        writeBytes(path, "<p>");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    } else if (name == QLatin1String("huge.html")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(kMaxDocumentFileSize + 1));
+    } else if (!bytes.isEmpty()) {
+        writeBytes(path, bytes);
+    }
+}
+
+// A 64 KB file system mounted on a folder while it lives, to fill up.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &folder) : m_folder(QFile::encodeName(folder))
+    {
+        m_mounted = mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=64k,mode=0777") == 0;
+        if (!m_mounted)
+            m_error = qt_error_string(errno);
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            umount2(m_folder.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString error() const { return m_error; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+    QString m_error;
+};
+
+} // namespace
+
+class TestDocumentFiles : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void decode_data();
+    void decode();
+    void readFailures_data();
+    void readFailures();
+    void gbkRoundTrip();
+    void openThenSaveKeepsEveryByte();
+    void failedSave_data();
+    void failedSave();
+    void unreadableOpen_data();
+    void unreadableOpen();
+    void emptyFileOpens();
+};
+
+void TestDocumentFiles::cleanup()
+{
+    QTRY_COMPARE(visibleTopLevels().size(), 0);
+}
+
+void TestDocumentFiles::decode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty file") << QByteArray() << true << QString();
+    QTest::newRow("ASCII, CR LF kept")
+        << QByteArray("<p>\r\n</p>\n") << true << QStringLiteral("<p>\r\n</p>\n");
+    QTest::newRow("two-byte GBK") << QByteArray("\xD6\xD0\xCE\xC4") << true
+                                  << QStringLiteral("中文");
+    QTest::newRow("four-byte GB18030")
+        << QByteArray("a\x94\x39\xFC\x36") << true << QStringLiteral("a\U0001F600");
+    QTest::newRow("NUL byte") << QByteArray("GIF89a\0\x01", 8) << false << QString();
+    QTest::newRow("bad second byte") << QByteArray("a\x81\x20z") << false << QString();
+    QTest::newRow("lone 0x80") << QByteArray("\x80") << false << QString();
+    QTest::newRow("0xFF") << QByteArray("ok\xFF") << false << QString();
+    QTest::newRow("ends after a lead byte") << QByteArray("abc\xD6") << false << QString();
+    QTest::newRow("Chinese between line breaks and digits")
+        << QByteArray("1\xD6\xD0\r\n\x94\x39\xFC\x36"
+                      "2\xCE\xC4 3")
+        << true << QStringLiteral("1中\r\n\U0001F6002文 3");
+    QTest::newRow("ends inside a four-byte code")
+        << QByteArray("abc\x81\x30\x81") << false << QString();
+}
+
+void TestDocumentFiles::decode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    QFETCH(QString, text);
+    const DocumentText document = decodeDocument(bytes);
+    QCOMPARE(document.ok(), valid);
+    if (valid)
+        QCOMPARE(document.text, text);
+    else
+        QVERIFY(document.text.isEmpty());
+
+    // Big files decode in pieces: every piece size gives the same verdict and the same text.
+    for (qsizetype pieceSize = 1; pieceSize <= 4; ++pieceSize) {
+        QByteArray utf8;
+        const QString error = decodeDocument(
+            bytes,
+            [&utf8](QByteArrayView piece) {
+                utf8 += piece;
+                return true;
+            },
+            pieceSize);
+        QCOMPARE(error.isEmpty(), valid);
+        if (valid)
+            QCOMPARE(QString::fromUtf8(utf8), text);
+    }
+}
+
+void TestDocumentFiles::readFailures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << "missing.html" << qt_error_string(ENOENT);
+    QTest::newRow("a folder") << "folder" << QStringLiteral("directory");
+    QTest::newRow("no permission") << "secret.html" << qt_error_string(EACCES);
+    // Opening a pipe waits for a writer for ever; a device may never end.
+    QTest::newRow("a pipe") << "pipe" << QStringLiteral("不是普通文件");
+    QTest::newRow("a device") << "/dev/zero" << QStringLiteral("不是普通文件");
+    QTest::newRow("over the size limit") << "huge.html" << QStringLiteral("1024 MB");
+}
+
+void TestDocumentFiles::readFailures()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    makeUnopenable(dir, name, {});
+
+    const AsOrdinaryUser user;
+    QVERIFY(user.permissionsCount());
+    const DocumentBytes document = readDocumentBytes(pathIn(dir, name));
+    QVERIFY(!document.ok());
+    QVERIFY(document.bytes.isEmpty());
+    QVERIFY2(document.error.contains(reason), qPrintable(document.error));
+}
+
+void TestDocumentFiles::gbkRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    // Chinese as two-byte GBK, a character outside GBK as GB18030's four bytes, no BOM.
+    const QString text = QStringLiteral("<p>中文</p>\r\n\U0001F600");
+    const QByteArray bytes("<p>\xD6\xD0\xCE\xC4</p>\r\n\x94\x39\xFC\x36");
+    EditorWindow window;
+    window.editor()->setText(text);
+
+    QCOMPARE(runAnswering(choose(window, "另存为..."), {{"save dialog", chooseFile(path)}}),
+             QString());
+    QCOMPARE(fileBytes(path), bytes);
+
+    window.editor()->setText(kDraft);
+    QCOMPARE(runAnswering(choose(window, "打开"), {{"question", press(QMessageBox::No)},
+                                                   {"open dialog", chooseFile(path)}}),
+             QString());
+    QCOMPARE(window.editor()->text(), text);
+}
+
+void TestDocumentFiles::openThenSaveKeepsEveryByte()
+{
+    // A file may begin with GB18030's byte-order mark (U+FEFF): it is text like any other and
+    // must come back on saving.
+    QTemporaryDir dir;
+    const QString opened = dir.filePath(QStringLiteral("marked.html"));
+    const QString saved = dir.filePath(QStringLiteral("saved.html"));
+    const QByteArray bytes("\x84\x31\x95\x33<p>\xD6\xD0</p>\r\n");
+    writeBytes(opened, bytes);
+    EditorWindow window;
+
+    window.documents().openFile(opened);
+    QCOMPARE(window.editor()->wholeText(), QStringLiteral("\uFEFF<p>中</p>\r\n"));
+    window.documents().saveFile(saved);
+    QCOMPARE(fileBytes(saved), bytes);
+}
+
+void TestDocumentFiles::failedSave_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("oldBytes"); // empty: no file there before
+    QTest::addColumn<QString>("reason");      // what the message gives as the cause
+    QTest::addColumn<int>("textSize");
+    QTest::newRow("path under a regular file")
+        << "file.txt/page.html" << QByteArray() << qt_error_string(ENOTDIR) << 100;
+    QTest::newRow("missing folder")
+        << "missing/page.html" << QByteArray() << qt_error_string(ENOENT) << 100;
+    QTest::newRow("read-only folder")
+        << "readonly/page.html" << QByteArray("old") << qt_error_string(EACCES) << 100;
+    QTest::newRow("read-only file")
+        << "locked.html" << QByteArray("old page") << QStringLiteral("not writable") << 100;
+    // Past the 4096-byte limit: once within a write buffer's size, once beyond it.
+    QTest::newRow("file-size limit, 6000 bytes")
+        << "page.html" << QByteArray("old page") << qt_error_string(EFBIG) << 6000;
+    QTest::newRow("file-size limit, 100000 bytes")
+        << "page.html" << QByteArray("old page") << qt_error_string(EFBIG) << 100000;
+    QTest::newRow("full disk") << "full/page.html" << QByteArray("old page")
+                               << qt_error_string(ENOSPC) << 200000;
+}
+
+void TestDocumentFiles::failedSave()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, oldBytes);
+    QFETCH(QString, reason);
+    QFETCH(int, textSize);
+
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), kEveryoneAll));
+    const QString path = dir.filePath(name);
+    writeBytes(dir.filePath(QStringLiteral("file.txt")), "a regular file");
+    const QString folder = QFileInfo(path).path();
+    const bool ownFolder =
+        name.startsWith(QLatin1String("readonly")) || name.startsWith(QLatin1String("full"));
+    if (ownFolder)
+        QVERIFY(QDir(dir.path()).mkdir(QFileInfo(folder).fileName()));
+    std::optional<SmallDisk> disk;
+    if (name.startsWith(QLatin1String("full"))) {
+        disk.emplace(folder);
+        if (!disk->mounted())
+            QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs to fill up (%1); "
+                                            "run where mounting is allowed to see this")
+                                 .arg(disk->error())));
+    }
+    if (!oldBytes.isEmpty()) {
+        writeBytes(path, oldBytes);
+        // The user's own file.
+        if (geteuid() == 0)
+            QCOMPARE(chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+    }
+    if (name == QLatin1String("locked.html"))
+        QVERIFY(QFile::setPermissions(path, kEveryoneRead));
+    if (name.startsWith(QLatin1String("readonly")))
+        QVERIFY(QFile::setPermissions(folder, kEveryoneRead | QFileDevice::ExeOwner |
+                                                  QFileDevice::ExeOther));
+    const QStringList entriesBefore =
+        QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+
+    // The text outgrows the file-size limit, so the write comes up short; without the signal
+    // ignored the kernel would end the test program.
+    rlimit oldLimit{};
+    getrlimit(RLIMIT_FSIZE, &oldLimit);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const auto restore = qScopeGuard([&] {
+        setrlimit(RLIMIT_FSIZE, &oldLimit);
+        std::signal(SIGXFSZ, oldHandler);
+        QFile::setPermissions(folder, kEveryoneAll);
+    });
+    if (reason == qt_error_string(EFBIG)) {
+        rlimit limit = oldLimit;
+        limit.rlim_cur = 4096;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+    }
+
+    EditorWindow window;
+    const QString text = QString(textSize, u'x');
+    window.editor()->setText(text);
+    QList<ExpectedWindow> windows = {{"save dialog", chooseFile(path)}};
+    if (!oldBytes.isEmpty())
+        windows.append({"warning", press(QMessageBox::Yes)});
+    QString message;
+    windows.append({"error", noting(&message, press(QMessageBox::Ok))});
+
+    {
+        const AsOrdinaryUser user;
+        QVERIFY(user.permissionsCount());
+        QCOMPARE(runAnswering(choose(window, "保存"), windows), QString());
+    }
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QCOMPARE(window.editor()->text(), text);
+    if (oldBytes.isEmpty())
+        QVERIFY(!QFile::exists(path));
+    else
+        QCOMPARE(fileBytes(path), oldBytes);
+    QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), entriesBefore);
+}
+
+void TestDocumentFiles::unreadableOpen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("checkedByDialog"); // false: the dialog cannot see the problem
+    QTest::newRow("binary file") << "picture.html" << QByteArray("GIF89a\x01\0\x01\0", 10) << true;
+    QTest::newRow("not GBK text") << "latin.html" << QByteArray("caf\xE9 \xFF") << true;
+    QTest::newRow("ends in a lone lead byte")
+        << "cut.html" << QByteArray("<p>\xD6\xD0</p>\r\n\x81") << true;
+    QTest::newRow("missing file") << "gone.html" << QByteArray() << false;
+    QTest::newRow("a folder") << "folder" << QByteArray() << false;
+    QTest::newRow("no permission") << "secret.html" << QByteArray() << false;
+    QTest::newRow("a pipe") << "pipe" << QByteArray() << false;
+    QTest::newRow("a device") << "/dev/zero" << QByteArray() << false;
+    QTest::newRow("over the size limit") << "huge.html" << QByteArray() << true;
+}
+
+void TestDocumentFiles::unreadableOpen()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, checkedByDialog);
+
+    QTemporaryDir dir;
+    const QString path = pathIn(dir, name);
+    makeUnopenable(dir, name, bytes);
+
+    EditorWindow window;
+    SourceEditor *editor = window.editor();
+    editor->setText(kDraft);
+    editor->setSelection(0, 3, 1, 2);
+    const Selection selection = selectionOf(editor);
+
+    QString message;
+    {
+        const AsOrdinaryUser user;
+        QVERIFY(user.permissionsCount());
+        QCOMPARE(runAnswering(
+                     choose(window, "打开"),
+                     {{"question", press(QMessageBox::No)},
+                      {"open dialog", checkedByDialog ? chooseFile(path) : confirmUnchecked(path)},
+                      {"error", noting(&message, press(QMessageBox::Ok))}}),
+                 QString());
+    }
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QCOMPARE(editor->text(), kDraft);
+    QCOMPARE(selectionOf(editor), selection);
+}
+
+void TestDocumentFiles::emptyFileOpens()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empty.html"));
+    writeBytes(path, {});
+    EditorWindow window;
+    SourceEditor *editor = window.editor();
+    editor->setText(kDraft);
+
+    QCOMPARE(runAnswering(choose(window, "打开"), {{"question", press(QMessageBox::No)},
+                                                   {"open dialog", chooseFile(path)}}),
+             QString());
+    QCOMPARE(editor->text(), QString());
+    QCOMPARE(window.statusPanes()->paneText(7), formatKilobytes(0));
+    QCOMPARE(window.ModifiedFlag(), 1);
+    // Opening is no edit: there is nothing to undo.
+    QVERIFY(!editor->isUndoAvailable());
+}
+
+QTEST_MAIN(TestDocumentFiles)
+#include "tst_document_files.moc"
