@@ -22,11 +22,13 @@ enum class Command {
     ContextPaste,
     ContextDelete,
     ContextSelectAll,
-    InsertSnippet,     // argument: SnippetId
-    OpenDialog,        // argument: DialogKind
+    InsertSnippet, // argument: SnippetId
+    OpenDialog,    // argument: DialogKind
     InsertTimeStamp,
     ShowReferencePage, // argument: page index
     EditorFont,
     EditorBackground,
     About,
+    ConvertEncoding,   // argument: EncodingChoice
+    ConvertLineBreaks, // argument: LineBreak
 };

@@ -1,16 +1,16 @@
 #include "app/EditorWindow.h"
 
-#include "editor/GbkByteCount.h"
 #include "app/MenuTable.h"
-#include "platform/OuterSizeFitter.h"
-#include "document/PageSkeleton.h"
-#include "editor/SourceEditor.h"
 #include "app/StatusBar.h"
 #include "appearance/EditorAppearance.h"
 #include "appearance/Skin.h"
 #include "dialogs/DialogLauncher.h"
 #include "document/DocumentController.h"
+#include "document/PageSkeleton.h"
 #include "editing/EditCommands.h"
+#include "editor/GbkByteCount.h"
+#include "editor/SourceEditor.h"
+#include "platform/OuterSizeFitter.h"
 #include "reference/ReferenceLists.h"
 #include "snippets/SnippetCatalogue.h"
 #include "snippets/ToolbarTabs.h"
@@ -61,8 +61,10 @@ EditorWindow::EditorWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Tivelle网页编辑器 1.0"));
     createControls();
     createMenus();
-    m_documents = std::make_unique<DocumentController>(this, *m_editor, m_fileDialog,
-                                                       m_modifiedFlag);
+    m_documents =
+        std::make_unique<DocumentController>(this, *m_editor, m_fileDialog, m_modifiedFlag);
+    m_documents->setNoticeChanged([this] { showDocumentStatus(); });
+    connect(m_editor, &SourceEditor::formatChanged, this, &EditorWindow::showDocumentStatus);
     move(50, 50);
     new OuterSizeFitter(*this, kDesignSize, OuterSizeFitter::Mode::Resizable);
     onCreated();
@@ -90,7 +92,8 @@ void EditorWindow::createControls()
         auto *list = new QListWidget(pageWidget);
         list->setObjectName(QStringLiteral("列表框%1").arg(page.listNumber));
         list->setGeometry(0, 0, 160, 378);
-        list->setStyleSheet(QStringLiteral("QListWidget { color: rgb(128, 128, 0); background: black; }"));
+        list->setStyleSheet(
+            QStringLiteral("QListWidget { color: rgb(128, 128, 0); background: black; }"));
         m_lists[page.listNumber - 1] = list;
         m_referenceTabs->addTab(pageWidget, QString::fromUtf8(page.caption));
     }
@@ -227,6 +230,12 @@ void EditorWindow::runCommand(const MenuRow &row)
     case Command::About:
         openAboutDialog();
         break;
+    case Command::ConvertEncoding:
+        m_documents->convertEncoding(static_cast<EncodingChoice>(row.argument));
+        break;
+    case Command::ConvertLineBreaks:
+        m_documents->convertLineBreaks(static_cast<LineBreak>(row.argument));
+        break;
     }
 }
 
@@ -238,13 +247,21 @@ void EditorWindow::onCreated()
 
 void EditorWindow::onTextChanged()
 {
-    m_statusBar->setPaneText(7, formatKilobytes(m_editor->gbkSize()));
+    m_statusBar->setPaneText(7, formatKilobytes(m_editor->encodedSize()));
     m_statusBar->setPaneText(1, QString::number(m_editor->lines()));
     m_statusBar->setPaneText(3, QString::number(m_editor->caretLine()));
     m_modifiedFlag = 1;
     // The editor moves the caret only after it has reported the change; the caret line is
     // read again once the editor has settled.
     m_caretLinePending = true;
+    showDocumentStatus();
+}
+
+void EditorWindow::showDocumentStatus()
+{
+    m_statusBar->setDocumentFormat(formatName(m_editor->fileEncoding(), m_editor->lineBreak()));
+    if (m_documents)
+        m_statusBar->setNotice(m_documents->notice());
 }
 
 void EditorWindow::onEditorUpdated()

@@ -50,6 +50,8 @@ private:
     void createMenus();
     void onCreated();
     void onTextChanged();
+    // The document's form and notices after the status panes.
+    void showDocumentStatus();
     void onEditorUpdated();
     void onEditorRightButton(const QPoint &globalPos);
     void layoutPanels();

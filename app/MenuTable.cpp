@@ -1,6 +1,8 @@
 #include "app/MenuTable.h"
 
 #include "dialogs/DialogKind.h"
+#include "document/DocumentController.h"
+#include "editor/TextEncoding.h"
 #include "snippets/SnippetId.h"
 
 #include <array>
@@ -22,6 +24,14 @@ constexpr MenuRow dialog(const char *caption, int level, DialogKind kind)
 constexpr MenuRow page(const char *caption, int index)
 {
     return {caption, 1, Command::ShowReferencePage, index};
+}
+constexpr MenuRow encoding(const char *caption, EncodingChoice choice)
+{
+    return {caption, 2, Command::ConvertEncoding, static_cast<int>(choice)};
+}
+constexpr MenuRow lineBreak(const char *caption, LineBreak style)
+{
+    return {caption, 2, Command::ConvertLineBreaks, static_cast<int>(style)};
 }
 constexpr MenuRow menu(const char *caption, int level = 0)
 {
@@ -129,6 +139,15 @@ constexpr auto kMenuTable = std::to_array<MenuRow>({
     menu("  选项"),
     item("字体设置", 1, Command::EditorFont),
     item("背景设置", 1, Command::EditorBackground),
+    separator(),
+    menu("编码", 1),
+    encoding("GBK (GB18030)", EncodingChoice::Gbk),
+    encoding("UTF-8", EncodingChoice::Utf8),
+    encoding("UTF-8 (带 BOM)", EncodingChoice::Utf8WithMark),
+    separator(2),
+    lineBreak("Windows (CR LF)", LineBreak::CrLf),
+    lineBreak("Unix (LF)", LineBreak::Lf),
+    lineBreak("Mac (CR)", LineBreak::Cr),
 
     menu("  帮助  "),
     item("关于", 1, Command::About),

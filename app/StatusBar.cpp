@@ -9,8 +9,8 @@ struct PaneDesign
     const char *text;
 };
 constexpr PaneDesign kPanes[StatusBar::kPaneCount] = {
-    {55, "程序行数"}, {50, "0"}, {55, "光标行位"}, {50, "1"}, {55, "光标列位"},
-    {50, "0"},       {55, "程序长度"}, {55, ""}, {55, ""},
+    {55, "程序行数"}, {50, "0"},        {55, "光标行位"}, {50, "1"}, {55, "光标列位"},
+    {50, "0"},        {55, "程序长度"}, {55, ""},         {55, ""},
 };
 } // namespace
 
@@ -27,11 +27,39 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
         addWidget(label);
         m_panes[i] = label;
     }
-    // A label of its own: a temporary message would hide the panes, and pane 8 stays empty.
+    // Labels of their own: a temporary message would hide the panes, and pane 8 stays empty.
+    m_format = new QLabel(this);
+    m_format->setObjectName(QStringLiteral("format"));
+    addWidget(m_format);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("notice"));
+    m_notice->hide();
+    addWidget(m_notice);
     m_remark = new QLabel(this);
     m_remark->setObjectName(QStringLiteral("remark"));
     m_remark->hide();
     addWidget(m_remark);
+}
+
+void StatusBar::setDocumentFormat(const QString &text)
+{
+    m_format->setText(text);
+}
+
+QString StatusBar::documentFormat() const
+{
+    return m_format->text();
+}
+
+void StatusBar::setNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+QString StatusBar::notice() const
+{
+    return m_notice->text();
 }
 
 void StatusBar::setPaneText(int pane, const QString &text)

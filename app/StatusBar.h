@@ -19,11 +19,19 @@ public:
     void setPaneText(int pane, const QString &text);
     QString paneText(int pane) const;
 
-    // A remark after the nine panes, such as highlighting being off; empty hides it.
+    // After the nine panes: the document's encoding and line-break style ("GBK · CRLF"),
+    // a notice about the document, and a remark such as highlighting being off. An empty
+    // notice or remark hides it.
+    void setDocumentFormat(const QString &text);
+    QString documentFormat() const;
+    void setNotice(const QString &text);
+    QString notice() const;
     void setRemark(const QString &text);
     QString remark() const;
 
 private:
     std::array<QLabel *, kPaneCount> m_panes{};
+    QLabel *m_format = nullptr;
+    QLabel *m_notice = nullptr;
     QLabel *m_remark = nullptr;
 };

@@ -48,6 +48,8 @@ struct LoadState
     ILoader *loader = nullptr;
     bool highlighted = true;
     QString error;
+    FileEncoding encoding;
+    qsizetype strayBytes = 0;
 };
 
 // Room for the text in UTF-8, so the document takes it without growing again: an ASCII byte
@@ -89,12 +91,14 @@ void fill(QsciScintillaBase &factory, const QString &path, LoadState &state)
     state.highlighted = file.bytes.size() <= kHighlightingSizeLimit;
     const long options = state.highlighted ? QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT
                                            : QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE;
-    state.loader = reinterpret_cast<ILoader *>(
-        factory.SendScintilla(QsciScintillaBase::SCI_CREATELOADER,
-                              static_cast<unsigned long>(utf8SizeBound(file.bytes)), options));
+    const auto createLoader = [&](qsizetype sizeBound) {
+        state.loader = reinterpret_cast<ILoader *>(factory.SendScintilla(
+            QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(sizeBound), options));
+    };
+    createLoader(utf8SizeBound(file.bytes));
 
     bool outOfMemory = false;
-    const QString error = decodeDocument(file.bytes, [&](QByteArrayView utf8) {
+    const auto append = [&](QByteArrayView utf8) {
         if (state.loader->AddData(utf8.data(), utf8.size()) != QsciScintillaBase::SC_STATUS_OK) {
             outOfMemory = true;
             return false;
@@ -102,8 +106,18 @@ void fill(QsciScintillaBase &factory, const QString &path, LoadState &state)
         // Each piece stands for about kDecodePieceSize bytes of the file.
         state.decoded += kDecodePieceSize;
         return !state.cancelled;
-    });
-    state.error = outOfMemory ? QString::fromUtf8(kOutOfMemory) : error;
+    };
+    // The decoder took the file for GBK at first and found it reads better as UTF-8, whose
+    // text is about as long as the file.
+    const auto restart = [&] {
+        state.loader->Release();
+        state.decoded = 0;
+        createLoader(file.bytes.size());
+    };
+    const DecodeResult result = decodeDocument(file.bytes, {append, restart});
+    state.error = outOfMemory ? QString::fromUtf8(kOutOfMemory) : result.error;
+    state.encoding = result.encoding;
+    state.strayBytes = result.strayBytes;
 }
 
 // Runs the window's events until the worker is done. Before the progress dialog shows, user
@@ -156,5 +170,6 @@ LoadedDocument loadDocument(const QString &path, QWidget *parent)
             state.loader->Release();
         return {nullptr, state.highlighted, state.error};
     }
-    return {state.loader->ConvertToDocument(), state.highlighted, {}};
+    return {
+        state.loader->ConvertToDocument(), state.highlighted, {}, state.encoding, state.strayBytes};
 }
