@@ -281,13 +281,14 @@ bool PieceDecoder::utf16(QByteArrayView bytes, bool bigEndian)
 
 bool PieceDecoder::gbk(QByteArrayView bytes, const std::function<bool()> &preferUtf8)
 {
-    // Stateless: a file that ends in the middle of a character has a stray byte there, not
-    // a text whose last byte is quietly held back.
-    QStringDecoder decoder(kGb18030, QStringConverter::Flag::Stateless);
     bool decided = !preferUtf8;
     for (qsizetype start = 0; start < bytes.size();) {
         const qsizetype end = pieceEnd(bytes, start, m_pieceSize, 0x30);
         const QByteArrayView piece = bytes.sliced(start, end - start);
+        // Stateless: a file that ends in the middle of a character has a stray byte there,
+        // not a text whose last byte is quietly held back. A decoder of its own for each
+        // piece: one that has seen an error stays in error.
+        QStringDecoder decoder(kGb18030, QStringConverter::Flag::Stateless);
         const QString text = decoder.decode(piece);
         QByteArray utf8;
         if (!decoder.hasError())
@@ -301,7 +302,6 @@ bool PieceDecoder::gbk(QByteArrayView bytes, const std::function<bool()> &prefer
                     return this->utf8(bytes, false);
                 }
             }
-            decoder = QStringDecoder(kGb18030, QStringConverter::Flag::Stateless);
             utf8 = gbkWithStrays(piece);
         }
         if (!append(utf8))

@@ -218,6 +218,8 @@ void TestEncodings::openAndSave_data()
     QTest::newRow("GBK ends inside a four-byte code")
         << QByteArray("abc\x81\x30\x81") << u"abc"_qs + mark(0x81) + u"0"_qs + mark(0x81)
         << "GBK · CRLF" << 2;
+    QTest::newRow("stray bytes either side of a piece end")
+        << QByteArray("\xFF\x0F\xFF") << mark(0xFF) + u"\x0F"_qs + mark(0xFF) << "GBK · CRLF" << 2;
     QTest::newRow("neighbouring stray bytes stay apart")
         << QByteArray("\xC3\xFF\x80") << mark(0xC3) + mark(0xFF) + mark(0x80) << "GBK · CRLF" << 3;
     QTest::newRow("UTF-8 with a stray byte, fewer than as GBK")
