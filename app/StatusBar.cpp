@@ -33,6 +33,9 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
     addWidget(m_format);
     m_notice = new QLabel(this);
     m_notice->setObjectName(QStringLiteral("notice"));
+    // A long notice is cut at the window's edge rather than widening the window; the tooltip
+    // holds all of it.
+    m_notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_notice->hide();
     addWidget(m_notice);
     m_remark = new QLabel(this);
@@ -54,6 +57,7 @@ QString StatusBar::documentFormat() const
 void StatusBar::setNotice(const QString &text)
 {
     m_notice->setText(text);
+    m_notice->setToolTip(text);
     m_notice->setVisible(!text.isEmpty());
 }
 

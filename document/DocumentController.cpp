@@ -20,8 +20,7 @@ constexpr const char *kOpenFailedTitle = "打开";
 constexpr const char *kOpenFailedText = "无法打开文件“%1”：\n%2";
 constexpr const char *kSaveFailedTitle = "保存";
 constexpr const char *kSaveFailedText = "无法保存文件“%1”：\n%2";
-constexpr const char *kStrayNotice =
-    "有 %1 个无法解码的字节，第一个在第 %2 行（显示为 x.. 标记，保存时原样写回）";
+constexpr const char *kStrayNotice = "%1 个无法解码的字节（第一个在第 %2 行），保存时原样写回";
 constexpr const char *kDeclarationNotice = "页面声明的编码“%1”与文件的编码 %2 不符";
 constexpr const char *kNoticeSeparator = "；";
 

@@ -126,7 +126,7 @@ void SourceEditor::showStrayMarks()
         QByteArray mark;
         Utf8::appendStrayMark(mark, static_cast<unsigned char>(byte));
         const QByteArray shown =
-            QStringLiteral("x%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper().toLatin1();
+            "x" + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
         SendScintilla(SCI_SETREPRESENTATION, mark.constData(), shown.constData());
     }
 }

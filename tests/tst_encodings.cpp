@@ -264,7 +264,7 @@ void TestEncodings::openAndSave()
     QCOMPARE(editor->wholeText(), text);
     QCOMPARE(window.statusPanes()->documentFormat(), format);
     QCOMPARE(editor->strayByteCount(), strays);
-    QCOMPARE(window.statusPanes()->notice().contains(u"无法解码"_qs), strays > 0);
+    QCOMPARE(window.statusPanes()->notice().contains(u"无法解码的字节"_qs), strays > 0);
     // The size pane shows the size of the file the document will be.
     QCOMPARE(editor->encodedSize(), bytes.size());
     QCOMPARE(window.statusPanes()->paneText(7), formatKilobytes(bytes.size()));
@@ -435,9 +435,15 @@ void TestEncodings::strayBytesSurviveEdits()
     // A stray C3 and a stray 80 with a blank between: in UTF-8 the two would make "À".
     writeBytes(path, QByteArray("<p>\r\n\xC3 \x80</p>\r\n"));
     EditorWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QSize size = window.size();
     SourceEditor *editor = window.editor();
     window.documents().openFile(path);
     QCOMPARE(editor->strayByteCount(), 2);
+    // However long the notice, the window keeps its size.
+    QApplication::processEvents();
+    QCOMPARE(window.size(), size);
     QVERIFY(window.statusPanes()->notice().contains(u"第 2 行"_qs));
 
     // Deleting the blank brings the two together; they stay two marks of one byte each.
@@ -459,11 +465,12 @@ void TestEncodings::strayBytesSurviveEdits()
     editor->setSelection(2, 1, 2, 2);
     editor->removeSelectedText();
     QCOMPARE(editor->strayByteCount(), 1);
-    QVERIFY(window.statusPanes()->notice().contains(u"有 1 个"_qs));
+    QVERIFY(window.statusPanes()->notice().contains(u"1 个无法解码"_qs));
     editor->setSelection(2, 1, 2, 2);
     editor->removeSelectedText();
     QCOMPARE(editor->strayByteCount(), 0);
     QVERIFY(window.statusPanes()->notice().isEmpty());
+    window.hide();
 }
 
 void TestEncodings::declarationQuestionOnSave_data()
