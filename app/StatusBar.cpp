@@ -28,18 +28,19 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
         m_panes[i] = label;
     }
     // Labels of their own: a temporary message would hide the panes, and pane 8 stays empty.
+    // The form is short and always shown whole; a notice or remark takes the room that is
+    // left and is cut at the window's edge rather than widen it, its tooltip holding all of it.
     m_format = new QLabel(this);
     m_format->setObjectName(QStringLiteral("format"));
     addWidget(m_format);
     m_notice = new QLabel(this);
     m_notice->setObjectName(QStringLiteral("notice"));
-    // A long notice is cut at the window's edge rather than widening the window; the tooltip
-    // holds all of it.
-    m_notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_notice->setMinimumWidth(1);
     m_notice->hide();
     addWidget(m_notice);
     m_remark = new QLabel(this);
     m_remark->setObjectName(QStringLiteral("remark"));
+    m_remark->setMinimumWidth(1);
     m_remark->hide();
     addWidget(m_remark);
 }
@@ -79,6 +80,7 @@ QString StatusBar::paneText(int pane) const
 void StatusBar::setRemark(const QString &text)
 {
     m_remark->setText(text);
+    m_remark->setToolTip(text);
     m_remark->setVisible(!text.isEmpty());
 }
 
