@@ -84,6 +84,8 @@ EditorWindow::EditorWindow(QWidget *parent)
     createFindKeys();
     m_documents =
         std::make_unique<DocumentController>(this, *m_editor, m_fileDialog, m_modifiedFlag);
+    m_documents->setNoticeChanged([this] { showDocumentStatus(); });
+    connect(m_editor, &SourceEditor::formatChanged, this, &EditorWindow::showDocumentStatus);
     m_preview = std::make_unique<BrowserPreview>();
     setAcceptDrops(true);
     move(50, 50);
@@ -197,6 +199,8 @@ void EditorWindow::run(const UserAction &action)
                        m_editor->setFocus(Qt::OtherFocusReason);
                    },
                    [this](ReferencePage page) { showReferencePage(page); },
+                   [this](EncodingChoice choice) { m_documents->convertEncoding(choice); },
+                   [this](LineBreak style) { m_documents->convertLineBreaks(style); },
                },
                action);
 }
@@ -269,7 +273,8 @@ void EditorWindow::runCommand(Command command)
         askAndGoToLine(editor, this);
         break;
     case Command::PreviewInBrowser:
-        m_preview->show(editor.wholeText(), m_documents->documentPath(), this);
+        m_preview->show(editor.wholeText(), m_documents->documentPath(), editor.fileEncoding(),
+                        this);
         break;
     }
     returnFocusToEditor(command);
@@ -294,7 +299,7 @@ void EditorWindow::onCreated()
 
 void EditorWindow::onTextChanged()
 {
-    m_statusBar->setPaneText(StatusBar::kSizePane, formatKilobytes(m_editor->gbkSize()));
+    m_statusBar->setPaneText(StatusBar::kSizePane, formatKilobytes(m_editor->encodedSize()));
     m_statusBar->setPaneText(StatusBar::kLineCountPane, QString::number(m_editor->lines()));
     m_statusBar->setPaneText(StatusBar::kCaretLinePane, QString::number(m_editor->caretLine()));
     // Once set the flag stays set, through Save, New and Open alike: the question before
@@ -303,6 +308,14 @@ void EditorWindow::onTextChanged()
     // The editor moves the caret only after it has reported the change; the caret panes are
     // read again once the editor has settled.
     m_caretPanesPending = true;
+    showDocumentStatus();
+}
+
+void EditorWindow::showDocumentStatus()
+{
+    m_statusBar->setDocumentFormat(formatName(m_editor->fileEncoding(), m_editor->lineBreak()));
+    if (m_documents)
+        m_statusBar->setNotice(m_documents->notice());
 }
 
 void EditorWindow::onEditorUpdated(int updated)
@@ -330,7 +343,7 @@ void EditorWindow::onFilesDropped(const QStringList &paths)
 {
     if (!m_documents->openDropped(paths) || paths.size() < 2)
         return;
-    m_statusBar->showNotice(QString::fromUtf8(kOnlyFirstOpenedNotice)
+    m_statusBar->showPassingNotice(QString::fromUtf8(kOnlyFirstOpenedNotice)
                                 .arg(QDir::toNativeSeparators(paths.constFirst()))
                                 .arg(paths.size() - 1));
 }

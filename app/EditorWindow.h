@@ -61,6 +61,8 @@ private:
     void onTextChanged();
     void onEditorUpdated(int updated);
     void returnFocusToEditor(Command command);
+    // The document's form and notices after the status panes.
+    void showDocumentStatus();
     void onEditorRightButton(const QPoint &globalPos);
     void onFilesDropped(const QStringList &paths);
     void layoutPanels();

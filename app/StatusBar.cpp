@@ -34,21 +34,55 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
         addWidget(label);
         m_panes[i] = label;
     }
-    // A label of its own: a temporary message would hide the panes, and pane 8 stays empty.
+    // Labels of their own: a temporary message would hide the panes, and pane 8 stays empty.
+    // The form is short and always shown whole; a notice or remark takes the room that is
+    // left and is cut at the window's edge rather than widen it, its tooltip holding all of it.
+    m_format = new QLabel(this);
+    m_format->setObjectName(QStringLiteral("format"));
+    addWidget(m_format);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("notice"));
+    m_notice->setMinimumWidth(1);
+    m_notice->hide();
+    addWidget(m_notice);
     m_remark = new QLabel(this);
     m_remark->setObjectName(QStringLiteral("remark"));
+    m_remark->setMinimumWidth(1);
     m_remark->hide();
     // It takes the room the panes leave and gives way first when the window is narrow.
     m_remark->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     addWidget(m_remark, 1);
-    m_notice = new QLabel(this);
-    m_notice->setObjectName(QStringLiteral("notice"));
-    m_notice->hide();
-    addWidget(m_notice);
-    m_noticeTimer = new QTimer(this);
-    m_noticeTimer->setSingleShot(true);
-    m_noticeTimer->setInterval(kNoticeMs);
-    connect(m_noticeTimer, &QTimer::timeout, m_notice, &QLabel::hide);
+    m_passingNotice = new QLabel(this);
+    m_passingNotice->setObjectName(QStringLiteral("passingNotice"));
+    m_passingNotice->setMinimumWidth(1);
+    m_passingNotice->hide();
+    addWidget(m_passingNotice);
+    m_passingNoticeTimer = new QTimer(this);
+    m_passingNoticeTimer->setSingleShot(true);
+    m_passingNoticeTimer->setInterval(kNoticeMs);
+    connect(m_passingNoticeTimer, &QTimer::timeout, m_passingNotice, &QLabel::hide);
+}
+
+void StatusBar::setDocumentFormat(const QString &text)
+{
+    m_format->setText(text);
+}
+
+QString StatusBar::documentFormat() const
+{
+    return m_format->text();
+}
+
+void StatusBar::setNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_notice->setToolTip(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+QString StatusBar::notice() const
+{
+    return m_notice->text();
 }
 
 void StatusBar::setPaneText(int pane, const QString &text)
@@ -64,6 +98,7 @@ QString StatusBar::paneText(int pane) const
 void StatusBar::setRemark(const QString &text)
 {
     m_remark->setText(text);
+    m_remark->setToolTip(text);
     m_remark->setVisible(!text.isEmpty());
 }
 
@@ -72,14 +107,15 @@ QString StatusBar::remark() const
     return m_remark->text();
 }
 
-void StatusBar::showNotice(const QString &text)
+void StatusBar::showPassingNotice(const QString &text)
 {
-    m_notice->setText(text);
-    m_notice->show();
-    m_noticeTimer->start();
+    m_passingNotice->setText(text);
+    m_passingNotice->setToolTip(text);
+    m_passingNotice->show();
+    m_passingNoticeTimer->start();
 }
 
-QString StatusBar::notice() const
+QString StatusBar::passingNotice() const
 {
-    return m_notice->isVisibleTo(this) ? m_notice->text() : QString();
+    return m_passingNotice->isVisibleTo(this) ? m_passingNotice->text() : QString();
 }

@@ -26,17 +26,25 @@ public:
     void setPaneText(int pane, const QString &text);
     QString paneText(int pane) const;
 
-    // A remark after the nine panes, such as highlighting being off; empty hides it.
+    // After the nine panes: the document's encoding and line-break style ("GBK · CRLF"),
+    // a notice about the document, and a remark such as highlighting being off. An empty
+    // notice or remark hides it.
+    void setDocumentFormat(const QString &text);
+    QString documentFormat() const;
+    void setNotice(const QString &text);
+    QString notice() const;
     void setRemark(const QString &text);
     QString remark() const;
 
     // A passing notice after the remark, such as files left unopened; it goes by itself.
-    void showNotice(const QString &text);
-    QString notice() const;
+    void showPassingNotice(const QString &text);
+    QString passingNotice() const;
 
 private:
     std::array<QLabel *, kPaneCount> m_panes{};
-    QLabel *m_remark = nullptr;
+    QLabel *m_format = nullptr;
     QLabel *m_notice = nullptr;
-    QTimer *m_noticeTimer = nullptr;
+    QLabel *m_remark = nullptr;
+    QLabel *m_passingNotice = nullptr;
+    QTimer *m_passingNoticeTimer = nullptr;
 };

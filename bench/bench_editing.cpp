@@ -180,10 +180,10 @@ void documentSizes(benchmark::internal::Benchmark *benchmark)
 
 } // namespace
 
-BENCHMARK_CAPTURE(statusRefresh, fullCount, &SourceEditor::countGbkSize)
+BENCHMARK_CAPTURE(statusRefresh, fullCount, &SourceEditor::countEncodedSize)
     ->Apply(documentSizes)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(statusRefresh, runningCount, &SourceEditor::gbkSize)
+BENCHMARK_CAPTURE(statusRefresh, runningCount, &SourceEditor::encodedSize)
     ->Apply(documentSizes)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(keystroke, start, Where::Start)->Apply(documentSizes);

@@ -1,6 +1,6 @@
 #include "document/BrowserPreview.h"
 
-#include "editor/DocumentFile.h"
+#include "editor/DocumentCodec.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -26,21 +26,21 @@ void reportFailure(QWidget *parent, const QString &text)
 }
 } // namespace
 
-QByteArray previewPage(const QString &text, const QString &documentFolder)
+QByteArray previewPage(const QString &text, const QString &documentFolder, FileEncoding encoding)
 {
     static const QRegularExpression ownBase(QString::fromUtf8(kOwnBasePattern),
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression headStart(QString::fromUtf8(kHeadStartPattern),
                                               QRegularExpression::CaseInsensitiveOption);
     if (documentFolder.isEmpty() || text.contains(ownBase))
-        return encodeDocument(text);
+        return encodeDocument(text, encoding);
     // The folder's URL ends in a slash, so relative addresses resolve inside it; quotes and
     // blanks are percent-encoded and cannot end the attribute.
     const QUrl url = QUrl::fromLocalFile(QDir(documentFolder).absolutePath() + QLatin1Char('/'));
     const QString base = QString::fromUtf8(kBaseElement).arg(QString::fromUtf8(url.toEncoded()));
     const QRegularExpressionMatch head = headStart.match(text);
     const qsizetype at = head.hasMatch() ? head.capturedEnd() : 0;
-    return encodeDocument(QString(text).insert(at, base));
+    return encodeDocument(QString(text).insert(at, base), encoding);
 }
 
 BrowserPreview::BrowserPreview() = default;
@@ -51,7 +51,8 @@ QString BrowserPreview::folder() const
     return m_folder ? m_folder->path() : QString();
 }
 
-void BrowserPreview::show(const QString &text, const QString &documentPath, QWidget *parent)
+void BrowserPreview::show(const QString &text, const QString &documentPath,
+                          FileEncoding encoding, QWidget *parent)
 {
     if (!m_folder)
         m_folder = std::make_unique<QTemporaryDir>();
@@ -65,7 +66,7 @@ void BrowserPreview::show(const QString &text, const QString &documentPath, QWid
     const QString documentFolder =
         documentPath.isEmpty() ? QString() : QFileInfo(documentPath).absolutePath();
     QSaveFile file(path);
-    const QByteArray page = previewPage(text, documentFolder);
+    const QByteArray page = previewPage(text, documentFolder, encoding);
     if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size() || !file.commit()) {
         reportFailure(parent, QString::fromUtf8(kWriteFailedText)
                                   .arg(QDir::toNativeSeparators(path), file.errorString()));

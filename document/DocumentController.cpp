@@ -1,7 +1,9 @@
 #include "document/DocumentController.h"
 
+#include "document/DeclarationQuestion.h"
 #include "document/DocumentTemplates.h"
 #include "document/PageSkeleton.h"
+#include "editor/CharsetDeclaration.h"
 #include "editor/DocumentFile.h"
 #include "editor/DocumentLoader.h"
 #include "editor/SourceEditor.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -17,6 +20,20 @@ constexpr const char *kOpenFailedTitle = "打开";
 constexpr const char *kOpenFailedText = "无法打开文件“%1”：\n%2";
 constexpr const char *kSaveFailedTitle = "保存";
 constexpr const char *kSaveFailedText = "无法保存文件“%1”：\n%2";
+constexpr const char *kStrayNotice = "%1 个无法解码的字节（第一个在第 %2 行），保存时原样写回";
+constexpr const char *kDeclarationNotice = "页面声明的编码“%1”与文件的编码 %2 不符";
+constexpr const char *kNoticeSeparator = "；";
+
+struct EncodingChoiceForm
+{
+    EncodingChoice choice;
+    FileEncoding encoding;
+};
+constexpr EncodingChoiceForm kEncodingChoices[] = {
+    {EncodingChoice::Gbk, {Encoding::Gbk, false}},
+    {EncodingChoice::Utf8, {Encoding::Utf8, false}},
+    {EncodingChoice::Utf8WithMark, {Encoding::Utf8, true}},
+};
 
 void reportFailure(QWidget *parent, const char *title, const char *text, const QString &path,
                    const QString &reason)
@@ -66,8 +83,9 @@ void DocumentController::openFile(const QString &path)
     }
     if (!loaded.document)
         return;
-    m_editor.adoptDocument(std::move(loaded.document), loaded.highlighted);
+    m_editor.adoptDocument(std::move(loaded.document), loaded.highlighted, loaded.encoding);
     m_documentPath = path;
+    checkDeclaration();
 }
 
 bool DocumentController::openDropped(const QStringList &paths)
@@ -112,11 +130,16 @@ void DocumentController::startFromTemplate(std::span<const char *const> pieces)
         m_editor.clear();
     else
         m_editor.adoptDocument({}, true);
+    m_editor.setFileEncoding({});
+    m_editor.convertLineBreaks(LineBreak::CrLf);
     m_editor.insertPieces(pieces);
+    checkDeclaration();
 }
 
 bool DocumentController::saveToChosenFile()
 {
+    if (!settleDeclaration())
+        return false;
     m_fileDialog.kind = FileDialog::Kind::Save;
     const bool chosen = m_fileDialog.show(m_window);
     // The next save dialog proposes no name.
@@ -126,11 +149,105 @@ bool DocumentController::saveToChosenFile()
 
 bool DocumentController::saveFile(const QString &path)
 {
-    const QString failure = writeDocumentFile(path, m_editor.wholeText());
+    const QString failure = writeDocumentFile(path, m_editor.encodedText());
     if (failure.isEmpty()) {
         m_documentPath = path;
         return true;
     }
     reportFailure(m_window, kSaveFailedTitle, kSaveFailedText, path, failure);
     return false;
+}
+
+bool DocumentController::settleDeclaration()
+{
+    const std::vector<CharsetDeclaration> declarations =
+        findCharsetDeclarations(m_editor.utf8Text());
+    const Encoding encoding = m_editor.fileEncoding().encoding;
+    const CharsetDeclaration *wrong = firstDisagreement(declarations, encoding);
+    if (!wrong)
+        return true;
+    switch (askToCorrectDeclaration(m_window, wrong->value, m_editor.fileEncoding(),
+                                    declaredValueFor(*wrong, encoding),
+                                    DeclarationMoment::Saving)) {
+    case DeclarationAnswer::Correct:
+        correctDeclarations();
+        return true;
+    case DeclarationAnswer::Keep:
+        return true;
+    case DeclarationAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void DocumentController::correctDeclarations()
+{
+    const std::vector<CharsetDeclaration> declarations =
+        findCharsetDeclarations(m_editor.utf8Text());
+    const Encoding encoding = m_editor.fileEncoding().encoding;
+    m_editor.beginUndoAction();
+    // From the last, so the places of the ones before stay as they were found.
+    for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
+        if (declarationAgrees(*it, encoding))
+            continue;
+        const QByteArray value = declaredValueFor(*it, encoding);
+        m_editor.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE,
+                               static_cast<unsigned long>(it->start), it->start + it->length);
+        m_editor.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
+                               static_cast<unsigned long>(value.size()), value.constData());
+    }
+    m_editor.endUndoAction();
+    checkDeclaration();
+}
+
+void DocumentController::checkDeclaration()
+{
+    const std::vector<CharsetDeclaration> declarations =
+        findCharsetDeclarations(m_editor.utf8Text());
+    const CharsetDeclaration *wrong =
+        firstDisagreement(declarations, m_editor.fileEncoding().encoding);
+    m_declarationNotice =
+        wrong ? QString::fromUtf8(kDeclarationNotice)
+                    .arg(QString::fromLatin1(wrong->value), encodingName(m_editor.fileEncoding()))
+              : QString();
+    if (m_noticeChanged)
+        m_noticeChanged();
+}
+
+void DocumentController::convertEncoding(EncodingChoice choice)
+{
+    const auto *form =
+        std::find_if(std::begin(kEncodingChoices), std::end(kEncodingChoices),
+                     [choice](const EncodingChoiceForm &entry) { return entry.choice == choice; });
+    m_editor.setFileEncoding(form->encoding);
+    const std::vector<CharsetDeclaration> declarations =
+        findCharsetDeclarations(m_editor.utf8Text());
+    const Encoding encoding = form->encoding.encoding;
+    if (const CharsetDeclaration *wrong = firstDisagreement(declarations, encoding)) {
+        if (askToCorrectDeclaration(m_window, wrong->value, form->encoding,
+                                    declaredValueFor(*wrong, encoding),
+                                    DeclarationMoment::Converting) == DeclarationAnswer::Correct)
+            correctDeclarations();
+    }
+    checkDeclaration();
+}
+
+void DocumentController::convertLineBreaks(LineBreak lineBreak)
+{
+    m_editor.convertLineBreaks(lineBreak);
+}
+
+QString DocumentController::notice()
+{
+    QStringList parts;
+    if (const qsizetype strays = m_editor.strayByteCount(); strays > 0)
+        parts << QString::fromUtf8(kStrayNotice).arg(strays).arg(m_editor.firstStrayLine());
+    if (!m_declarationNotice.isEmpty())
+        parts << m_declarationNotice;
+    return parts.join(QString::fromUtf8(kNoticeSeparator));
+}
+
+void DocumentController::setNoticeChanged(std::function<void()> noticeChanged)
+{
+    m_noticeChanged = std::move(noticeChanged);
 }

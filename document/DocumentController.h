@@ -1,18 +1,22 @@
 #pragma once
 
+#include "document/EncodingChoice.h"
 #include "document/SaveChangesPrompt.h"
+#include "editor/TextEncoding.h"
 
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
 #include <span>
 
 class FileDialog;
 class QWidget;
 class SourceEditor;
 
-// The File menu's commands and the question before a changed document is discarded.
+// The File menu's commands and the question before a changed document is discarded; the
+// document's encoding and line breaks, and the page's declared charset.
 class DocumentController
 {
 public:
@@ -41,15 +45,34 @@ public:
     // The closing handler: true when the window may close.
     bool mayClose();
 
+    // The next save writes the text in this form; a declared charset that then disagrees may
+    // be corrected.
+    void convertEncoding(EncodingChoice choice);
+    void convertLineBreaks(LineBreak lineBreak);
+
+    // What the user should know about the document beyond its form: stray bytes, a declared
+    // charset that disagrees. Empty when there is nothing.
+    QString notice();
+    // Called when the notice may have changed other than through an edit of the text.
+    void setNoticeChanged(std::function<void()> noticeChanged);
+
 private:
     AfterPrompt askToSaveChanges();
     void startFromTemplate(std::span<const char *const> pieces);
     // Save and Save As: asks for a file name every time; true when the text was written.
     bool saveToChosenFile();
+    // Before a save: a declared charset that disagrees with the encoding is corrected or kept
+    // as the user says. False when the user cancelled the save.
+    bool settleDeclaration();
+    // Replaces every disagreeing declaration's value in one undoable edit.
+    void correctDeclarations();
+    void checkDeclaration();
 
     QWidget *m_window;
     SourceEditor &m_editor;
     FileDialog &m_fileDialog;
     const qint32 &m_modifiedFlag;
     QString m_documentPath;
+    QString m_declarationNotice;
+    std::function<void()> m_noticeChanged;
 };

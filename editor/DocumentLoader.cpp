@@ -40,6 +40,8 @@ struct LoadState
     QString error;
     // Made by the user-interface thread before documentReady is set.
     ScintillaDocument document;
+    FileEncoding encoding;
+    qsizetype strayBytes = 0;
 };
 
 // Room for the text in UTF-8, so the document takes it without growing again: an ASCII byte
@@ -78,13 +80,19 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
     state.total = file.bytes.size();
     // Without highlighting the document keeps no style bytes.
     state.highlighted = file.bytes.size() <= kHighlightingSizeLimit;
-    state.capacity = utf8SizeBound(file.bytes);
-    state.documentWanted = true;
-    wake();
-    state.documentReady.wait(false);
+    // Asks the user-interface thread for an empty document with room for capacity bytes and
+    // waits for it; a document asked for earlier is dropped there.
+    const auto requestDocument = [&](qsizetype capacity) {
+        state.capacity = capacity;
+        state.documentReady = false;
+        state.documentWanted = true;
+        wake();
+        state.documentReady.wait(false);
+    };
+    requestDocument(utf8SizeBound(file.bytes));
 
     bool outOfMemory = false;
-    const QString error = decodeDocument(file.bytes, [&](QByteArrayView utf8) {
+    const auto append = [&](QByteArrayView utf8) {
         if (!state.document.append(utf8)) {
             outOfMemory = true;
             return false;
@@ -92,8 +100,17 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
         // Each piece stands for about kDecodePieceSize bytes of the file.
         state.decoded += kDecodePieceSize;
         return !state.cancelled;
-    });
-    state.error = outOfMemory ? QString::fromUtf8(kOutOfMemory) : error;
+    };
+    // The decoder took the file for GBK at first and found it reads better as UTF-8, whose
+    // text is about as long as the file.
+    const auto restart = [&] {
+        state.decoded = 0;
+        requestDocument(file.bytes.size());
+    };
+    const DecodeResult result = decodeDocument(file.bytes, {append, restart});
+    state.error = outOfMemory ? QString::fromUtf8(kOutOfMemory) : result.error;
+    state.encoding = result.encoding;
+    state.strayBytes = result.strayBytes;
 }
 
 // Makes the document the worker asked for, on this thread, through a control that shows none.
@@ -159,5 +176,5 @@ LoadedDocument loadDocument(const QString &path, QWidget *parent)
 
     if (!state.error.isEmpty() || state.cancelled)
         return {{}, state.highlighted, state.error};
-    return {std::move(state.document), state.highlighted, {}};
+    return {std::move(state.document), state.highlighted, {}, state.encoding, state.strayBytes};
 }

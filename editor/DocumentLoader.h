@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ScintillaDocument.h"
+#include "editor/TextEncoding.h"
 
 #include <QString>
 
@@ -19,6 +20,8 @@ struct LoadedDocument
     ScintillaDocument document;
     bool highlighted = true;
     QString error; // why the file was not loaded; empty when loaded or cancelled
+    FileEncoding encoding;
+    qsizetype strayBytes = 0; // bytes that form no character in the encoding, kept as marks
 };
 
 // Shows a progress dialog over parent when the work lasts over half a second; its Cancel

@@ -1,6 +1,7 @@
 #include "editor/SourceEditor.h"
 
-#include "editor/GbkByteCount.h"
+#include "editor/DocumentCodec.h"
+#include "editor/Utf8Sequence.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -20,6 +21,34 @@ constexpr int kDefaultTextStyles[] = {
     QsciLexerHTML::JavaScriptDefault, QsciLexerHTML::ASPJavaScriptDefault,
     QsciLexerHTML::VBScriptDefault,   QsciLexerHTML::ASPVBScriptDefault};
 constexpr int kStyleCount = 128;
+
+struct LineBreakMode
+{
+    LineBreak lineBreak;
+    QsciScintilla::EolMode mode;
+};
+constexpr LineBreakMode kLineBreakModes[] = {
+    {LineBreak::CrLf, QsciScintilla::EolWindows},
+    {LineBreak::Lf, QsciScintilla::EolUnix},
+    {LineBreak::Cr, QsciScintilla::EolMac},
+};
+
+const LineBreakMode &modeOf(LineBreak lineBreak)
+{
+    return kLineBreakModes[static_cast<int>(lineBreak)];
+}
+
+// Where the first mark of the bytes stands, or -1.
+qsizetype findMark(QByteArrayView bytes)
+{
+    const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = begin + bytes.size();
+    for (qsizetype at = bytes.indexOf('\xF4'); at >= 0; at = bytes.indexOf('\xF4', at + 1)) {
+        if (Utf8::isStrayMark(begin + at, end))
+            return at;
+    }
+    return -1;
+}
 } // namespace
 
 QStringList droppedFiles(const QMimeData *data)
@@ -37,6 +66,7 @@ SourceEditor::SourceEditor(QWidget *parent)
 {
     setObjectName(QStringLiteral("超级编辑框1"));
     setUtf8(true);
+    showStrayMarks();
     setEolMode(EolWindows);
     setEolVisibility(false);
     m_lexer->setFoldCompact(false);
@@ -53,8 +83,17 @@ SourceEditor::SourceEditor(QWidget *parent)
 void SourceEditor::InsertAtCaret(const QString &text)
 {
     // Scintilla's replace-selection does exactly this, and inserts at the caret when the
-    // selection is empty.
-    replaceSelectedText(text);
+    // selection is empty. Texts come with CR LF: a document in another style gets its own.
+    const LineBreak style = lineBreak();
+    if (style == LineBreak::CrLf || (!text.contains(u'\r') && !text.contains(u'\n'))) {
+        replaceSelectedText(text);
+        return;
+    }
+    QString converted = text;
+    converted.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (style == LineBreak::Cr)
+        converted.replace(u'\n', u'\r');
+    replaceSelectedText(converted);
 }
 
 void SourceEditor::insertPieces(std::span<const char *const> pieces)
@@ -112,7 +151,18 @@ void SourceEditor::fitLineNumberMargin()
     setMarginWidth(0, QString(digits, QLatin1Char('0')));
 }
 
-QByteArrayView SourceEditor::buffer() const
+void SourceEditor::showStrayMarks()
+{
+    for (int byte = 0; byte < 0x100; ++byte) {
+        QByteArray mark;
+        Utf8::appendStrayMark(mark, static_cast<unsigned char>(byte));
+        const QByteArray shown =
+            "x" + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
+        SendScintilla(SCI_SETREPRESENTATION, mark.constData(), shown.constData());
+    }
+}
+
+QByteArrayView SourceEditor::utf8Text() const
 {
     auto *self = const_cast<SourceEditor *>(this);
     const auto length = static_cast<qsizetype>(self->SendScintilla(SCI_GETLENGTH));
@@ -126,16 +176,97 @@ QString SourceEditor::wholeText() const
     // text() stops at a NUL character and drops a leading U+FEFF; a document keeps both.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                      QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(buffer());
+    return decoder.decode(utf8Text());
 }
 
-qsizetype SourceEditor::countGbkSize() const
+QByteArray SourceEditor::encodedText() const
 {
-    const QByteArrayView bytes = buffer();
-    return gbkByteCount(bytes.data(), bytes.size());
+    return encodeDocument(utf8Text(), m_encoding);
 }
 
-qsizetype SourceEditor::gbkSizeAround(long from, long to) const
+void SourceEditor::setFileEncoding(FileEncoding encoding)
+{
+    if (encoding == m_encoding)
+        return;
+    const bool recount = encoding.encoding != m_encoding.encoding;
+    m_encoding = encoding;
+    if (recount)
+        m_measure = measureText(m_encoding.encoding, utf8Text());
+    Q_EMIT formatChanged();
+    Q_EMIT contentChanged();
+}
+
+LineBreak SourceEditor::lineBreak() const
+{
+    const EolMode mode = eolMode();
+    for (const LineBreakMode &entry : kLineBreakModes) {
+        if (entry.mode == mode)
+            return entry.lineBreak;
+    }
+    return LineBreak::CrLf;
+}
+
+void SourceEditor::convertLineBreaks(LineBreak lineBreak)
+{
+    const EolMode mode = modeOf(lineBreak).mode;
+    convertEols(mode);
+    if (mode == eolMode())
+        return;
+    setEolMode(mode);
+    Q_EMIT formatChanged();
+}
+
+LineBreak SourceEditor::firstLineBreak() const
+{
+    auto *self = const_cast<SourceEditor *>(this);
+    const long end = self->SendScintilla(SCI_GETLINEENDPOSITION, 0UL);
+    const long length = self->SendScintilla(SCI_GETLENGTH);
+    if (end >= length)
+        return LineBreak::CrLf; // none: the style of a new document
+    if (self->SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(end)) == '\n')
+        return LineBreak::Lf;
+    const bool pair =
+        end + 1 < length &&
+        self->SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(end + 1)) == '\n';
+    return pair ? LineBreak::CrLf : LineBreak::Cr;
+}
+
+qsizetype SourceEditor::encodedSize() const
+{
+    return m_measure.bytes + byteOrderMarkSize(m_encoding);
+}
+
+qsizetype SourceEditor::countEncodedSize() const
+{
+    return measureText(m_encoding.encoding, utf8Text()).bytes + byteOrderMarkSize(m_encoding);
+}
+
+qsizetype SourceEditor::findStrayMark(qsizetype from) const
+{
+    auto *self = const_cast<SourceEditor *>(this);
+    const long length = self->SendScintilla(SCI_GETLENGTH);
+    if (from >= length)
+        return -1;
+    const auto *rest = reinterpret_cast<const char *>(
+        self->SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), length - from));
+    const qsizetype at = findMark(QByteArrayView(rest, length - from));
+    return at < 0 ? -1 : from + at;
+}
+
+int SourceEditor::firstStrayLine()
+{
+    if (m_measure.strays == 0)
+        return 0;
+    const qsizetype position =
+        m_strays.first([this](qsizetype from) { return findStrayMark(from); });
+    if (position < 0)
+        return 0;
+    return static_cast<int>(
+               SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position))) +
+           1;
+}
+
+TextMeasure SourceEditor::measureAround(long from, long to) const
 {
     // A character is at most 4 bytes: stray bytes up to 3 either side of a change can join
     // the changed bytes in one character, or be left over as replacement characters.
@@ -147,7 +278,8 @@ qsizetype SourceEditor::gbkSizeAround(long from, long to) const
     const long windowEnd = std::min(length, last + kReach);
     const auto *window = reinterpret_cast<const char *>(SendScintilla(
         SCI_GETRANGEPOINTER, static_cast<unsigned long>(windowStart), windowEnd - windowStart));
-    return gbkByteCount(window, windowEnd - windowStart, first - windowStart, last - windowStart);
+    return measureText(m_encoding.encoding, QByteArrayView(window, windowEnd - windowStart),
+                       first - windowStart, last - windowStart);
 }
 
 void SourceEditor::onModified(int position, int type, const char *text, int length)
@@ -159,24 +291,35 @@ void SourceEditor::onModified(int position, int type, const char *text, int leng
     // The characters near a change are measured before it and again after it; everything
     // further away keeps its bytes.
     if (type & SC_MOD_BEFOREINSERT)
-        m_gbkSize -= gbkSizeAround(position, position);
+        m_measure -= measureAround(position, position);
     if (type & SC_MOD_BEFOREDELETE)
-        m_gbkSize -= gbkSizeAround(position, position + length);
-    if (type & SC_MOD_INSERTTEXT)
-        m_gbkSize += gbkSizeAround(position, position + length);
-    if (type & SC_MOD_DELETETEXT)
-        m_gbkSize += gbkSizeAround(position, position);
+        m_measure -= measureAround(position, position + length);
+    if (type & SC_MOD_INSERTTEXT) {
+        m_measure += measureAround(position, position + length);
+        const qsizetype markAt = text ? findMark(QByteArrayView(text, length)) : -1;
+        m_strays.inserted(position, length, markAt < 0 ? -1 : position + markAt);
+    }
+    if (type & SC_MOD_DELETETEXT) {
+        m_measure += measureAround(position, position);
+        m_strays.deleted(position, length);
+    }
     if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
         Q_EMIT contentChanged();
 }
 
-void SourceEditor::adoptDocument(ScintillaDocument document, bool highlighted)
+void SourceEditor::adoptDocument(ScintillaDocument document, bool highlighted,
+                                 FileEncoding encoding)
 {
+    const FileEncoding previousEncoding = m_encoding;
+    const EolMode previousMode = eolMode();
     const bool wasHighlighted = isHighlighted();
     // The editor takes its own reference; the loader's one goes with document. Line ends and
     // undo collection belong to the document, so they are set again.
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document.pointer());
-    setEolMode(EolWindows);
+    // A new document forgets the representations.
+    showStrayMarks();
+    setEolMode(modeOf(firstLineBreak()).mode);
+    m_encoding = encoding;
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     m_adopting = true;
     setLexer(highlighted ? m_lexer : nullptr);
@@ -186,9 +329,12 @@ void SourceEditor::adoptDocument(ScintillaDocument document, bool highlighted)
     setModified(false);
     m_caretColumn.forget();
     // The swap sends no change notifications: the count starts afresh from the new text.
-    m_gbkSize = countGbkSize();
+    m_measure = measureText(m_encoding.encoding, utf8Text());
+    m_strays.reset();
     fitLineNumberMargin();
     Q_EMIT contentChanged();
+    if (m_encoding != previousEncoding || eolMode() != previousMode)
+        Q_EMIT formatChanged();
     if (highlighted != wasHighlighted)
         Q_EMIT highlightingChanged(highlighted);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "editor/CaretColumn.h"
+#include "editor/EncodedSize.h"
 #include "editor/ScintillaDocument.h"
+#include "editor/StrayMarkTracker.h"
+#include "editor/TextEncoding.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -13,8 +16,9 @@ class QsciLexerHTML;
 // The local files a drag carries; none for text, or for addresses that are no local files.
 QStringList droppedFiles(const QMimeData *data);
 
-// The document's editing control: HTML with embedded script, ASP and CSS highlighting,
-// CR LF line ends, and the operations the rest of the program uses on the text.
+// The document's editing control: HTML with embedded script, ASP and CSS highlighting, the
+// document's encoding and line-break style (GBK and CR LF for a new one), and the operations
+// the rest of the program uses on the text.
 class SourceEditor : public QsciScintilla
 {
     Q_OBJECT
@@ -23,7 +27,7 @@ public:
     explicit SourceEditor(QWidget *parent = nullptr);
 
     // Replaces the selection (or inserts at the caret); the caret ends after the text
-    // and nothing stays selected.
+    // and nothing stays selected. Line breaks in the text take the document's style.
     void InsertAtCaret(const QString &text);
     // One InsertAtCaret call per UTF-8 piece, in order.
     void insertPieces(std::span<const char *const> pieces);
@@ -42,16 +46,35 @@ public:
     // wherever the caret stands: see CaretColumn.
     qsizetype caretColumn() const;
 
-    // Bytes of the text as GB18030 writes them. A running count kept exact by the editor's
-    // change notifications, so reading it costs nothing whatever the document's size.
-    qsizetype gbkSize() const { return m_gbkSize; }
+    // The editor's UTF-8 buffer, valid until the next change.
+    QByteArrayView utf8Text() const;
+    // The bytes of the document file: the text in the document's encoding.
+    QByteArray encodedText() const;
+
+    // The encoding the document is written in. Changing it converts nothing in the text.
+    FileEncoding fileEncoding() const { return m_encoding; }
+    void setFileEncoding(FileEncoding encoding);
+    // The line-break style that Enter, paste and InsertAtCaret put into the text.
+    LineBreak lineBreak() const;
+    // Takes the style, turning every line break of the text into it as one undoable edit.
+    void convertLineBreaks(LineBreak lineBreak);
+
+    // Bytes of the document file in its encoding, byte-order mark included. A running count
+    // kept exact by the editor's change notifications, so reading it costs nothing whatever
+    // the document's size.
+    qsizetype encodedSize() const;
     // The same figure measured over the whole buffer.
-    qsizetype countGbkSize() const;
+    qsizetype countEncodedSize() const;
+    // Stray bytes of the file kept in the text as marks, and the line of the first (from 1;
+    // 0 when there is none).
+    qsizetype strayByteCount() const { return m_measure.strays; }
+    int firstStrayLine();
 
     // Replaces the whole text with a document filled elsewhere (see loadDocument), or with a
     // new empty one when document is null. The new text is no undoable edit and counts as
-    // unmodified. Without highlighting the text shows in the editor font and colours.
-    void adoptDocument(ScintillaDocument document, bool highlighted);
+    // unmodified; its line breaks take the style of its first one. Without highlighting the
+    // text shows in the editor font and colours.
+    void adoptDocument(ScintillaDocument document, bool highlighted, FileEncoding encoding = {});
     bool isHighlighted() const { return lexer() != nullptr; }
 
     // Styles the range now, except while a new document is taken over: that one is styled as
@@ -68,9 +91,11 @@ public:
 Q_SIGNALS:
     // The right mouse button was released over the text area.
     void rightButtonReleased(const QPoint &globalPos);
-    // Emitted for every insert and delete, as textChanged() is, but once gbkSize() includes
-    // the change.
+    // Emitted for every insert and delete, as textChanged() is, but once encodedSize()
+    // includes the change.
     void contentChanged();
+    // The encoding or the line-break style changed.
+    void formatChanged();
     void highlightingChanged(bool highlighted);
     // Local files were dropped on the text; dropped text is inserted as before.
     void filesDropped(const QStringList &paths);
@@ -85,16 +110,21 @@ protected:
 private:
     void dropCaretColumnWalk();
     void fitLineNumberMargin();
-    // The editor's UTF-8 buffer, valid until the next change.
-    QByteArrayView buffer() const;
+    // Shows each stray-byte mark as its byte, "x80" say, as the control shows a byte that
+    // forms no character.
+    void showStrayMarks();
     void onModified(int position, int type, const char *text, int length);
-    qsizetype gbkSizeAround(long from, long to) const;
+    TextMeasure measureAround(long from, long to) const;
+    qsizetype findStrayMark(qsizetype from) const;
+    LineBreak firstLineBreak() const;
     // The lexer's default font and colours for the editor's own style, drawn while the lexer
     // is off.
     void applyPlainStyle();
 
     QsciLexerHTML *m_lexer;
-    qsizetype m_gbkSize = 0;
+    FileEncoding m_encoding;
+    TextMeasure m_measure;
+    StrayMarkTracker m_strays;
     bool m_adopting = false;
     qsizetype m_marginDigits = 0;
     CaretColumn m_caretColumn{*this};

@@ -1,7 +1,8 @@
 // Differential fuzzer of the size pane's byte count: arbitrary edits drive the editor, and the
-// running count, the full count and the GB18030 encoder must agree after every one.
+// running count, the full count and the encoder of Save must agree after every one.
 #include "tests/RandomEdit.h"
 
+#include "editor/DocumentCodec.h"
 #include "editor/GbkByteCount.h"
 #include "editor/SourceEditor.h"
 
@@ -12,8 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-using RandomEdit::bufferText;
-using RandomEdit::encodedSize;
+using RandomEdit::savedSize;
 
 namespace {
 
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string raw = input.ConsumeBytesAsString(input.ConsumeIntegralInRange(0, 64) * 2);
     const QString text(reinterpret_cast<const QChar *>(raw.data()),
                        static_cast<qsizetype>(raw.size() / 2));
-    const qsizetype expected = encodedSize(RandomEdit::decodedUtf8(text.toUtf8()));
+    const qsizetype expected = encodeDocument(QByteArrayView(text.toUtf8()), {}).size();
     check("table count", gbkByteCount(text), expected);
 
     // Each input starts afresh: no undo history from the inputs before.
@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const RandomEdit::Next next = [&input] { return input.ConsumeIntegral<quint32>(); };
     while (input.remaining_bytes() > 0) {
         RandomEdit::apply(*editor, next);
-        check("running count", editor->gbkSize(), editor->countGbkSize());
+        check("running count", editor->encodedSize(), editor->countEncodedSize());
     }
-    check("count against encoder", editor->gbkSize(), encodedSize(bufferText(*editor)));
+    check("count against encoder", editor->encodedSize(), savedSize(*editor));
     return 0;
 }

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <array>
@@ -19,12 +18,13 @@ using Next = std::function<quint32()>;
 
 // Characters of every GB18030 length and of every UTF-8 length: ASCII markup and CR LF,
 // GBK Chinese and symbols, characters written in four bytes, U+FFFF (which the editor steps
-// through byte by byte), a lone surrogate.
+// through byte by byte), a lone surrogate, stray-byte marks.
 inline QString randomText(const Next &next, int maxLength)
 {
-    static const std::array<const char16_t *, 13> pieces = {
-        u"\uFFFF", u"<p>",    u"\r\n",       u"a",      u" ",      u"网页",  u"\u00B7",
-        u"\u20AC", u"\u00E9", u"\U0001F600", u"\uE5E5", u"\uFFFD", u"\u0410"};
+    static const std::array<const char16_t *, 15> pieces = {
+        u"\uFFFF", u"<p>",    u"\r\n",   u"a",          u" ",
+        u"网页",   u"\u00B7", u"\u20AC", u"\u00E9",     u"\U0001F600",
+        u"\uE5E5", u"\uFFFD", u"\u0410", u"\U0010FE80", u"\U0010FE00"};
     QString text;
     const int length = static_cast<int>(next() % (maxLength + 1));
     for (int i = 0; i < length; ++i) {
@@ -83,11 +83,10 @@ inline void rawEdit(SourceEditor &editor, const Next &next)
                          bytes.constData());
 }
 
-// The reference measure: the bytes the GB18030 encoder writes.
-inline qsizetype encodedSize(const QString &text)
+// The reference measure: the bytes Save writes for the editor's text.
+inline qsizetype savedSize(const SourceEditor &editor)
 {
-    QStringEncoder encoder("GB18030");
-    return QByteArray(encoder.encode(text)).size();
+    return editor.encodedText().size();
 }
 
 // UTF-8 decoded character for character: QString::fromUtf8 would drop a leading U+FEFF.
@@ -106,9 +105,17 @@ inline QString bufferText(SourceEditor &editor)
     return decodedUtf8(QByteArrayView(buffer, editor.SendScintilla(SourceEditor::SCI_GETLENGTH)));
 }
 
+// Another encoding for the next save, with or without its byte-order mark.
+inline void changeEncoding(SourceEditor &editor, const Next &next)
+{
+    static constexpr std::array<Encoding, 4> encodings = {Encoding::Gbk, Encoding::Utf8,
+                                                          Encoding::Utf16Le, Encoding::Utf16Be};
+    editor.setFileEncoding({encodings[next() % encodings.size()], next() % 2 == 0});
+}
+
 inline void apply(SourceEditor &editor, const Next &next)
 {
-    switch (next() % 11) {
+    switch (next() % 12) {
     case 0:
     case 1:
         editor.SendScintilla(SourceEditor::SCI_GOTOPOS, randomPosition(editor, next));
@@ -147,6 +154,9 @@ inline void apply(SourceEditor &editor, const Next &next)
     }
     case 9:
         rawEdit(editor, next);
+        break;
+    case 10:
+        changeEncoding(editor, next);
         break;
     default:
         if (next() % 8 == 0)

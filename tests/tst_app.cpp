@@ -282,7 +282,8 @@ void TestApp::menuTree()
         {"筛选", "筛选>SELECT*FROM..WHERE", "筛选>SELECT*FROM..WHERE..LIKE",
          "筛选>SELECT*FROM..WHERE..IN", "筛选>SELECT*FROM..WHERE..BETWEEN", "-", "排序",
          "排序>递增", "排序>递减", "-", "增加记录", "更新记录", "删除记录"},
-        {"字体设置", "背景设置"},
+        {"字体设置", "背景设置", "-", "编码", "编码>GBK (GB18030)", "编码>UTF-8",
+         "编码>UTF-8 (带 BOM)", "编码>-", "编码>Windows (CR LF)", "编码>Unix (LF)", "编码>Mac (CR)"},
         {"关于"},
     };
     const auto menus = window.menuBar()->actions();

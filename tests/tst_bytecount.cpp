@@ -2,9 +2,9 @@
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
+#include "app/StatusBar.h"
 #include "editor/GbkByteCount.h"
 #include "editor/SourceEditor.h"
-#include "app/StatusBar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,8 +13,7 @@
 #include <QtTest>
 
 using namespace TestSupport;
-using RandomEdit::bufferText;
-using RandomEdit::encodedSize;
+using RandomEdit::savedSize;
 
 // The size pane's running count against the full measure and against the encoder itself.
 class TestByteCount : public QObject
@@ -54,8 +53,8 @@ void TestByteCount::runningCountFollowsEdits()
     const RandomEdit::Next next = [&random] { return random.generate(); };
     for (int step = 0; step < 3000; ++step) {
         RandomEdit::apply(editor, next);
-        QCOMPARE(editor.gbkSize(), editor.countGbkSize());
-        QCOMPARE(editor.gbkSize(), encodedSize(bufferText(editor)));
+        QCOMPARE(editor.encodedSize(), editor.countEncodedSize());
+        QCOMPARE(editor.encodedSize(), savedSize(editor));
     }
 }
 
@@ -68,9 +67,9 @@ void TestByteCount::splitCharacter()
     editor.SendScintilla(SourceEditor::SCI_GOTOPOS, 3);
     editor.SendScintilla(SourceEditor::SCI_DELETEBACK);
     QCOMPARE(editor.SendScintilla(SourceEditor::SCI_GETLENGTH), 7);
-    QCOMPARE(editor.gbkSize(), editor.countGbkSize());
-    QCOMPARE(editor.gbkSize(), encodedSize(bufferText(editor)));
-    QCOMPARE(editor.gbkSize(), 1 + 4 + 4 + 2 + 1);
+    QCOMPARE(editor.encodedSize(), editor.countEncodedSize());
+    QCOMPARE(editor.encodedSize(), savedSize(editor));
+    QCOMPARE(editor.encodedSize(), 1 + 4 + 4 + 2 + 1);
 }
 
 void TestByteCount::paneFollowsTyping()
@@ -81,8 +80,7 @@ void TestByteCount::paneFollowsTyping()
     SourceEditor *editor = window.editor();
     editor->setFocus();
     const auto paneMatchesText = [&] {
-        return window.statusPanes()->paneText(7) ==
-               formatKilobytes(encodedSize(bufferText(*editor)));
+        return window.statusPanes()->paneText(7) == formatKilobytes(savedSize(*editor));
     };
 
     editor->setText(QString(1000, u'a'));

@@ -129,8 +129,6 @@ class TestDocumentFiles : public QObject
 
 private Q_SLOTS:
     void cleanup();
-    void decode_data();
-    void decode();
     void readFailures_data();
     void readFailures();
     void gbkRoundTrip();
@@ -145,59 +143,6 @@ private Q_SLOTS:
 void TestDocumentFiles::cleanup()
 {
     QTRY_COMPARE(visibleTopLevels().size(), 0);
-}
-
-void TestDocumentFiles::decode_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("empty file") << QByteArray() << true << QString();
-    QTest::newRow("ASCII, CR LF kept")
-        << QByteArray("<p>\r\n</p>\n") << true << QStringLiteral("<p>\r\n</p>\n");
-    QTest::newRow("two-byte GBK") << QByteArray("\xD6\xD0\xCE\xC4") << true
-                                  << QStringLiteral("中文");
-    QTest::newRow("four-byte GB18030")
-        << QByteArray("a\x94\x39\xFC\x36") << true << QStringLiteral("a\U0001F600");
-    QTest::newRow("NUL byte") << QByteArray("GIF89a\0\x01", 8) << false << QString();
-    QTest::newRow("bad second byte") << QByteArray("a\x81\x20z") << false << QString();
-    QTest::newRow("lone 0x80") << QByteArray("\x80") << false << QString();
-    QTest::newRow("0xFF") << QByteArray("ok\xFF") << false << QString();
-    QTest::newRow("ends after a lead byte") << QByteArray("abc\xD6") << false << QString();
-    QTest::newRow("Chinese between line breaks and digits")
-        << QByteArray("1\xD6\xD0\r\n\x94\x39\xFC\x36"
-                      "2\xCE\xC4 3")
-        << true << QStringLiteral("1中\r\n\U0001F6002文 3");
-    QTest::newRow("ends inside a four-byte code")
-        << QByteArray("abc\x81\x30\x81") << false << QString();
-}
-
-void TestDocumentFiles::decode()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(bool, valid);
-    QFETCH(QString, text);
-    const DocumentText document = decodeDocument(bytes);
-    QCOMPARE(document.ok(), valid);
-    if (valid)
-        QCOMPARE(document.text, text);
-    else
-        QVERIFY(document.text.isEmpty());
-
-    // Big files decode in pieces: every piece size gives the same verdict and the same text.
-    for (qsizetype pieceSize = 1; pieceSize <= 4; ++pieceSize) {
-        QByteArray utf8;
-        const QString error = decodeDocument(
-            bytes,
-            [&utf8](QByteArrayView piece) {
-                utf8 += piece;
-                return true;
-            },
-            pieceSize);
-        QCOMPARE(error.isEmpty(), valid);
-        if (valid)
-            QCOMPARE(QString::fromUtf8(utf8), text);
-    }
 }
 
 void TestDocumentFiles::readFailures_data()
@@ -251,8 +196,8 @@ void TestDocumentFiles::gbkRoundTrip()
 
 void TestDocumentFiles::openThenSaveKeepsEveryByte()
 {
-    // A file may begin with GB18030's byte-order mark (U+FEFF): it is text like any other and
-    // must come back on saving.
+    // A file may begin with GB18030's byte-order mark: it is no character of the text, and
+    // it must come back on saving.
     QTemporaryDir dir;
     const QString opened = dir.filePath(QStringLiteral("marked.html"));
     const QString saved = dir.filePath(QStringLiteral("saved.html"));
@@ -261,7 +206,7 @@ void TestDocumentFiles::openThenSaveKeepsEveryByte()
     EditorWindow window;
 
     window.documents().openFile(opened);
-    QCOMPARE(window.editor()->wholeText(), QStringLiteral("\uFEFF<p>中</p>\r\n"));
+    QCOMPARE(window.editor()->wholeText(), QStringLiteral("<p>中</p>\r\n"));
     window.documents().saveFile(saved);
     QCOMPARE(fileBytes(saved), bytes);
 }
@@ -373,9 +318,6 @@ void TestDocumentFiles::unreadableOpen_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("checkedByDialog"); // false: the dialog cannot see the problem
     QTest::newRow("binary file") << "picture.html" << QByteArray("GIF89a\x01\0\x01\0", 10) << true;
-    QTest::newRow("not GBK text") << "latin.html" << QByteArray("caf\xE9 \xFF") << true;
-    QTest::newRow("ends in a lone lead byte")
-        << "cut.html" << QByteArray("<p>\xD6\xD0</p>\r\n\x81") << true;
     QTest::newRow("missing file") << "gone.html" << QByteArray() << false;
     QTest::newRow("a folder") << "folder" << QByteArray() << false;
     QTest::newRow("no permission") << "secret.html" << QByteArray() << false;

@@ -122,10 +122,10 @@ void DropTest::droppedFilesOpenAfterTheQuestion()
     QCOMPARE(window.fileDialog().fileName, paths.constFirst());
     QCOMPARE(window.documents().documentPath(), paths.constFirst());
     if (notice.isEmpty())
-        QCOMPARE(window.statusPanes()->notice(), QString());
+        QCOMPARE(window.statusPanes()->passingNotice(), QString());
     else
-        QVERIFY2(window.statusPanes()->notice().contains(notice),
-                 qPrintable(window.statusPanes()->notice()));
+        QVERIFY2(window.statusPanes()->passingNotice().contains(notice),
+                 qPrintable(window.statusPanes()->passingNotice()));
 }
 
 void DropTest::cancelKeepsTheText()

@@ -1,41 +1,44 @@
-// Open and Save of generated pages from 100 KB to 50 MB, through the File commands' own code
-// once the file is chosen. Open counts until the window has painted the new text.
+// Open and Save of generated pages from 100 KB to 50 MB, as GBK and as UTF-8, through the File
+// commands' own code once the file is chosen. Open counts until the window has painted the new
+// text.
 #include "bench/GeneratedPage.h"
 #include "bench/QtBenchmarkMain.h"
 
 #include "app/EditorWindow.h"
-#include "editor/SourceEditor.h"
 #include "document/DocumentController.h"
 #include "editor/DocumentFile.h"
+#include "editor/SourceEditor.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <map>
+#include <utility>
 
 namespace {
 
-// One file per document size, written once.
+// One file per document size and encoding, written once.
 QTemporaryDir folder;
-std::map<qsizetype, QString> pageFiles;
+std::map<std::pair<qsizetype, Encoding>, QString> pageFiles;
 
-const QString &pageFile(qsizetype gbkBytes)
+const QString &pageFile(qsizetype gbkBytes, Encoding encoding)
 {
-    QString &path = pageFiles[gbkBytes];
+    QString &path = pageFiles[{gbkBytes, encoding}];
     if (path.isEmpty()) {
-        path = folder.filePath(QStringLiteral("page-%1.html").arg(gbkBytes));
+        path = folder.filePath(
+            QStringLiteral("page-%1-%2.html").arg(gbkBytes).arg(static_cast<int>(encoding)));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) ||
-            file.write(encodeDocument(generatedPage(gbkBytes))) < 0)
+            file.write(encodeDocument(generatedPage(gbkBytes), {encoding, false})) < 0)
             qFatal("cannot write %s", qPrintable(path));
     }
     return path;
 }
 
-void open(benchmark::State &state)
+void openPage(benchmark::State &state, Encoding encoding)
 {
-    const QString &path = pageFile(state.range(0));
+    const QString &path = pageFile(state.range(0), encoding);
     EditorWindow window;
     window.show();
     QApplication::processEvents();
@@ -47,16 +50,36 @@ void open(benchmark::State &state)
     state.counters["highlighted"] = window.editor()->isHighlighted();
 }
 
-void save(benchmark::State &state)
+void savePage(benchmark::State &state, Encoding encoding)
 {
     EditorWindow window;
-    window.documents().openFile(pageFile(state.range(0)));
+    window.documents().openFile(pageFile(state.range(0), encoding));
     const QString target = folder.filePath(QStringLiteral("saved.html"));
     for (auto _ : state) {
         if (!window.documents().saveFile(target))
             state.SkipWithError("the save failed");
     }
     state.SetBytesProcessed(state.iterations() * QFile(target).size());
+}
+
+void open(benchmark::State &state)
+{
+    openPage(state, Encoding::Gbk);
+}
+
+void openUtf8(benchmark::State &state)
+{
+    openPage(state, Encoding::Utf8);
+}
+
+void save(benchmark::State &state)
+{
+    savePage(state, Encoding::Gbk);
+}
+
+void saveUtf8(benchmark::State &state)
+{
+    savePage(state, Encoding::Utf8);
 }
 
 void documentSizes(benchmark::internal::Benchmark *benchmark)
@@ -70,7 +93,9 @@ void documentSizes(benchmark::internal::Benchmark *benchmark)
 } // namespace
 
 BENCHMARK(open)->Apply(documentSizes);
+BENCHMARK(openUtf8)->Apply(documentSizes);
 BENCHMARK(save)->Apply(documentSizes);
+BENCHMARK(saveUtf8)->Apply(documentSizes);
 
 int main(int argc, char *argv[])
 {
