@@ -11,6 +11,8 @@
 #include <QDropEvent>
 #include <QMessageBox>
 #include <QMimeData>
+
+#include <memory>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -18,8 +20,10 @@ using namespace TestSupport;
 namespace {
 
 // Drags data onto target and drops it at its centre, as a file manager or another program does.
+// The events only borrow the data, as a drag does: it goes when the drop is over.
 void drop(QWidget *target, QMimeData *data)
 {
+    const std::unique_ptr<QMimeData> owned(data);
     const QPoint centre = target->rect().center();
     QDragEnterEvent enter(centre, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
