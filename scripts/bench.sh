@@ -17,6 +17,7 @@ echo "QScintilla: $(ldd "$build/tivelle" | sed -n 's/.*=> \([^ ]*qscintilla[^ ]*
 echo "== Benchmarks (offscreen)"
 "$build/bench/tivelle_bench" "$@"
 "$build/bench/files/bench_files" "$@"
+"$build/bench/bench_long_line" "$@"
 
 echo "== Peak memory while opening 50 MB through the Open code"
 QT_QPA_PLATFORM=offscreen "$build/bench/files/open_peak_memory"
