@@ -1,16 +1,16 @@
 #include "app/EditorWindow.h"
 
-#include "editor/GbkByteCount.h"
 #include "app/MenuTable.h"
-#include "platform/OuterSizeFitter.h"
-#include "document/PageSkeleton.h"
-#include "editor/SourceEditor.h"
 #include "app/StatusBar.h"
 #include "appearance/EditorAppearance.h"
 #include "appearance/Skin.h"
 #include "dialogs/DialogLauncher.h"
 #include "document/DocumentController.h"
+#include "document/PageSkeleton.h"
 #include "editing/EditCommands.h"
+#include "editor/GbkByteCount.h"
+#include "editor/SourceEditor.h"
+#include "platform/OuterSizeFitter.h"
 #include "reference/ReferenceLists.h"
 #include "snippets/SnippetCatalogue.h"
 #include "snippets/ToolbarTabs.h"
@@ -28,6 +28,7 @@
 namespace {
 
 constexpr const char *kNoHighlightingRemark = "文件较大，已关闭语法着色";
+constexpr const char *kLongLineRemark = "文件中有很长的行，已关闭语法着色";
 constexpr const char *kDocumentFilter = "web文件|*.html|asp文件|*.asp|css文件|*.css|所有文件|*.*";
 
 // Layout constants: window width less 8, window height less the toolbar strip and 65,
@@ -61,8 +62,8 @@ EditorWindow::EditorWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Tivelle网页编辑器 1.0"));
     createControls();
     createMenus();
-    m_documents = std::make_unique<DocumentController>(this, *m_editor, m_fileDialog,
-                                                       m_modifiedFlag);
+    m_documents =
+        std::make_unique<DocumentController>(this, *m_editor, m_fileDialog, m_modifiedFlag);
     move(50, 50);
     new OuterSizeFitter(*this, kDesignSize, OuterSizeFitter::Mode::Resizable);
     onCreated();
@@ -90,7 +91,8 @@ void EditorWindow::createControls()
         auto *list = new QListWidget(pageWidget);
         list->setObjectName(QStringLiteral("列表框%1").arg(page.listNumber));
         list->setGeometry(0, 0, 160, 378);
-        list->setStyleSheet(QStringLiteral("QListWidget { color: rgb(128, 128, 0); background: black; }"));
+        list->setStyleSheet(
+            QStringLiteral("QListWidget { color: rgb(128, 128, 0); background: black; }"));
         m_lists[page.listNumber - 1] = list;
         m_referenceTabs->addTab(pageWidget, QString::fromUtf8(page.caption));
     }
@@ -101,7 +103,8 @@ void EditorWindow::createControls()
     connect(m_editor, &SourceEditor::SCN_UPDATEUI, this, &EditorWindow::onEditorUpdated);
     connect(m_editor, &SourceEditor::rightButtonReleased, this, &EditorWindow::onEditorRightButton);
     connect(m_editor, &SourceEditor::highlightingChanged, this, [this](bool highlighted) {
-        m_statusBar->setRemark(highlighted ? QString() : QString::fromUtf8(kNoHighlightingRemark));
+        const char *remark = m_editor->hasLongLine() ? kLongLineRemark : kNoHighlightingRemark;
+        m_statusBar->setRemark(highlighted ? QString() : QString::fromUtf8(remark));
     });
 
     m_statusBar = new StatusBar(this);

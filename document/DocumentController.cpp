@@ -1,10 +1,10 @@
 #include "document/DocumentController.h"
 
+#include "document/DocumentTemplates.h"
 #include "document/PageSkeleton.h"
-#include "editor/SourceEditor.h"
 #include "editor/DocumentFile.h"
 #include "editor/DocumentLoader.h"
-#include "document/DocumentTemplates.h"
+#include "editor/SourceEditor.h"
 #include "platform/FileDialog.h"
 
 #include <QDir>
@@ -65,7 +65,7 @@ void DocumentController::openFile(const QString &path)
         return;
     }
     if (loaded.document)
-        m_editor.adoptDocument(loaded.document, loaded.highlighted);
+        m_editor.adoptDocument(loaded.document, loaded.highlighted, loaded.longLine);
 }
 
 void DocumentController::save()

@@ -47,7 +47,29 @@ struct LoadState
     // Written by the worker before finished is set.
     ILoader *loader = nullptr;
     bool highlighted = true;
+    bool longLine = false;
     QString error;
+};
+
+// The longest line of a text that arrives in pieces, in UTF-8 bytes.
+class LongestLine
+{
+public:
+    void add(QByteArrayView utf8)
+    {
+        qsizetype start = 0;
+        for (qsizetype end = utf8.indexOf('\n'); end >= 0; end = utf8.indexOf('\n', start)) {
+            m_longest = std::max(m_longest, m_current + end - start);
+            m_current = 0;
+            start = end + 1;
+        }
+        m_current += utf8.size() - start;
+    }
+    qsizetype longest() const { return std::max(m_longest, m_current); }
+
+private:
+    qsizetype m_longest = 0;
+    qsizetype m_current = 0;
 };
 
 // Room for the text in UTF-8, so the document takes it without growing again: an ASCII byte
@@ -94,16 +116,20 @@ void fill(QsciScintillaBase &factory, const QString &path, LoadState &state)
                               static_cast<unsigned long>(utf8SizeBound(file.bytes)), options));
 
     bool outOfMemory = false;
+    LongestLine lines;
     const QString error = decodeDocument(file.bytes, [&](QByteArrayView utf8) {
         if (state.loader->AddData(utf8.data(), utf8.size()) != QsciScintillaBase::SC_STATUS_OK) {
             outOfMemory = true;
             return false;
         }
+        lines.add(utf8);
         // Each piece stands for about kDecodePieceSize bytes of the file.
         state.decoded += kDecodePieceSize;
         return !state.cancelled;
     });
     state.error = outOfMemory ? QString::fromUtf8(kOutOfMemory) : error;
+    state.longLine = state.highlighted && lines.longest() > kHighlightingLineLimit;
+    state.highlighted = state.highlighted && !state.longLine;
 }
 
 // Runs the window's events until the worker is done. Before the progress dialog shows, user
@@ -154,7 +180,7 @@ LoadedDocument loadDocument(const QString &path, QWidget *parent)
     if (!state.error.isEmpty() || state.cancelled) {
         if (state.loader)
             state.loader->Release();
-        return {nullptr, state.highlighted, state.error};
+        return {nullptr, state.highlighted, state.longLine, state.error};
     }
-    return {state.loader->ConvertToDocument(), state.highlighted, {}};
+    return {state.loader->ConvertToDocument(), state.highlighted, state.longLine, {}};
 }

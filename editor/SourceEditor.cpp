@@ -2,24 +2,26 @@
 
 #include "editor/GbkByteCount.h"
 
-#include <Qsci/qscilexerhtml.h>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QStringDecoder>
+#include <Qsci/qscilexerhtml.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Styles that draw plain text rather than markup: the text colour goes to these only,
 // so tags, attributes and script keep their highlighting colours.
-constexpr int kDefaultTextStyles[] = {QsciLexerHTML::Default, QsciLexerHTML::HTMLComment,
-                                      QsciLexerHTML::JavaScriptDefault,
-                                      QsciLexerHTML::ASPJavaScriptDefault,
-                                      QsciLexerHTML::VBScriptDefault, QsciLexerHTML::ASPVBScriptDefault};
+constexpr int kDefaultTextStyles[] = {
+    QsciLexerHTML::Default,           QsciLexerHTML::HTMLComment,
+    QsciLexerHTML::JavaScriptDefault, QsciLexerHTML::ASPJavaScriptDefault,
+    QsciLexerHTML::VBScriptDefault,   QsciLexerHTML::ASPVBScriptDefault};
 constexpr int kStyleCount = 128;
 } // namespace
 
-SourceEditor::SourceEditor(QWidget *parent) : QsciScintilla(parent), m_lexer(new QsciLexerHTML(this))
+SourceEditor::SourceEditor(QWidget *parent)
+    : QsciScintilla(parent), m_lexer(new QsciLexerHTML(this))
 {
     setObjectName(QStringLiteral("超级编辑框1"));
     setUtf8(true);
@@ -32,6 +34,9 @@ SourceEditor::SourceEditor(QWidget *parent) : QsciScintilla(parent), m_lexer(new
     connect(this, &QsciScintilla::linesChanged, this, &SourceEditor::fitLineNumberMargin);
     setMarginLineNumbers(0, true);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // The caret's line keeps its layout while other lines are drawn, so an edit in a long
+    // line measures only what changed.
+    SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &SourceEditor::onModified);
 }
 
@@ -64,10 +69,10 @@ void SourceEditor::setSelectionLength(int length)
 
 int SourceEditor::caretLine() const
 {
-    int line = 0;
-    int index = 0;
-    getCursorPosition(&line, &index);
-    return line + 1;
+    // getCursorPosition() would also count the characters from the line start, which takes
+    // long in a long line.
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    return static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, caret)) + 1;
 }
 
 void SourceEditor::fitLineNumberMargin()
@@ -84,7 +89,8 @@ QByteArrayView SourceEditor::buffer() const
 {
     auto *self = const_cast<SourceEditor *>(this);
     const auto length = static_cast<qsizetype>(self->SendScintilla(SCI_GETLENGTH));
-    const auto *bytes = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
+    const auto *bytes =
+        reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
     return {bytes, length};
 }
 
@@ -112,9 +118,8 @@ qsizetype SourceEditor::gbkSizeAround(long from, long to) const
     const long last = std::min(length, to + kReach);
     const long windowStart = std::max(0L, first - kReach);
     const long windowEnd = std::min(length, last + kReach);
-    const auto *window = reinterpret_cast<const char *>(
-        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(windowStart),
-                      windowEnd - windowStart));
+    const auto *window = reinterpret_cast<const char *>(SendScintilla(
+        SCI_GETRANGEPOINTER, static_cast<unsigned long>(windowStart), windowEnd - windowStart));
     return gbkByteCount(window, windowEnd - windowStart, first - windowStart, last - windowStart);
 }
 
@@ -134,9 +139,10 @@ void SourceEditor::onModified(int position, int type, const char *, int length)
         Q_EMIT contentChanged();
 }
 
-void SourceEditor::adoptDocument(void *document, bool highlighted)
+void SourceEditor::adoptDocument(void *document, bool highlighted, bool longLine)
 {
     const bool wasHighlighted = isHighlighted();
+    const bool hadLongLine = std::exchange(m_longLine, longLine);
     // The document takes its own reference; the loader's one goes. Line ends and undo
     // collection belong to the document, so they are set again.
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
@@ -154,7 +160,7 @@ void SourceEditor::adoptDocument(void *document, bool highlighted)
     m_gbkSize = countGbkSize();
     fitLineNumberMargin();
     Q_EMIT contentChanged();
-    if (highlighted != wasHighlighted)
+    if (highlighted != wasHighlighted || longLine != hadLongLine)
         Q_EMIT highlightingChanged(highlighted);
 }
 

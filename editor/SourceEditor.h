@@ -40,9 +40,11 @@ public:
 
     // Replaces the whole text with a document filled elsewhere (see loadDocument), or with a
     // new empty one when document is null. The new text is no undoable edit and counts as
-    // unmodified. Without highlighting the text shows in the editor font and colours.
-    void adoptDocument(void *document, bool highlighted);
+    // unmodified. Without highlighting the text shows in the editor font and colours;
+    // longLine tells that a long line rather than the file's size turned it off.
+    void adoptDocument(void *document, bool highlighted, bool longLine = false);
     bool isHighlighted() const { return lexer() != nullptr; }
+    bool hasLongLine() const { return m_longLine; }
 
     // Styles the range now, except while a new document is taken over: that one is styled as
     // it comes into view, as typed text is, rather than all at once.
@@ -80,5 +82,6 @@ private:
     QsciLexerHTML *m_lexer;
     qsizetype m_gbkSize = 0;
     bool m_adopting = false;
+    bool m_longLine = false;
     qsizetype m_marginDigits = 0;
 };

@@ -1,13 +1,13 @@
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
-#include "editor/GbkByteCount.h"
-#include "document/PageSkeleton.h"
-#include "editor/SourceEditor.h"
 #include "app/StatusBar.h"
 #include "document/DocumentController.h"
+#include "document/PageSkeleton.h"
 #include "editor/DocumentFile.h"
 #include "editor/DocumentLoader.h"
+#include "editor/GbkByteCount.h"
+#include "editor/SourceEditor.h"
 
 #include <QDir>
 #include <QFile>
@@ -351,6 +351,8 @@ private Q_SLOTS:
     void unreadableOpen();
     void emptyFileOpens();
     void bigFileWithoutHighlighting();
+    void longLineWithoutHighlighting_data();
+    void longLineWithoutHighlighting();
 };
 
 void TestDocument::cleanup()
@@ -914,6 +916,66 @@ void TestDocument::bigFileWithoutHighlighting()
     window.documents().openFile(smallPath);
     QVERIFY(tagStyled());
     QVERIFY(status->remark().isEmpty());
+}
+
+void TestDocument::longLineWithoutHighlighting_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("highlighted");
+
+    const QByteArray atLimit(kHighlightingLineLimit, 'a');
+    const QByteArray overLimit(kHighlightingLineLimit + 1, 'a');
+    // 网 is two bytes in the file and three in the editor: the editor's bytes count.
+    QByteArray chinese;
+    for (qsizetype i = 0; i < kHighlightingLineLimit / 3 + 1; ++i)
+        chinese += "\xcd\xf8";
+    QByteArray shortLines;
+    while (shortLines.size() <= kHighlightingLineLimit)
+        shortLines += "<p>\xcd\xf8\xd2\xb3</p>\r\n";
+
+    QTest::newRow("one line at the limit") << atLimit << true;
+    QTest::newRow("one line over the limit") << overLimit << false;
+    QTest::newRow("Chinese over the limit in the editor") << chinese << false;
+    QTest::newRow("a long line between short ones")
+        << QByteArray("<p>\r\n" + overLimit + "\r\n</p>\r\n") << false;
+    QTest::newRow("many short lines") << shortLines << true;
+}
+
+void TestDocument::longLineWithoutHighlighting()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, highlighted);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    writeBytes(path, bytes);
+    const QString bigPath = dir.filePath(QStringLiteral("big.html"));
+    writeBytes(bigPath, gbkPage(kHighlightingSizeLimit + 1));
+
+    EditorWindow window;
+    SourceEditor *editor = window.editor();
+    StatusBar *status = window.statusPanes();
+    window.documents().openFile(bigPath);
+    const QString bigFileRemark = status->remark();
+    QVERIFY(!bigFileRemark.isEmpty());
+
+    window.documents().openFile(path);
+    QCOMPARE(editor->isHighlighted(), highlighted);
+    QCOMPARE(status->remark().isEmpty(), highlighted);
+    // The remark names the long line, not the size.
+    QVERIFY(status->remark() != bigFileRemark);
+    QCOMPARE(status->paneText(7), formatKilobytes(bytes.size()));
+
+    // Typing at the end of the text keeps the line, and every byte of the file.
+    editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    QTest::keyClicks(editor, QStringLiteral("xy"));
+    QCOMPARE(status->paneText(7), formatKilobytes(bytes.size() + 2));
+    editor->SendScintilla(QsciScintillaBase::SCI_DELETEBACK);
+    editor->SendScintilla(QsciScintillaBase::SCI_DELETEBACK);
+    const QString saved = dir.filePath(QStringLiteral("saved.html"));
+    QVERIFY(window.documents().saveFile(saved));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
 }
 
 QTEST_MAIN(TestDocument)
