@@ -74,14 +74,14 @@ done
 [ -n "$window" ] || { cat "$work/program.log"; fail "the installed program showed no window"; }
 echo "window $window: $(xdotool getwindowname "$window")"
 
-# Skin 5 paints the window's background in its own colour; Fusion's grey would mean unskinned.
+# Skin 5 paints the window's background in its own colour (#e9eef6); Fusion's grey would mean
+# unskinned. Two places of bare background: beside the toolbar buttons, below the lists.
 sleep 0.5
-xwd -silent -id "$window" >"$work/window.xwd"
-colour="$(convert "xwd:$work/window.xwd" -crop 1x1+400+535 -format '%[hex:p{0,0}]' info:)"
-echo "status bar colour: #$colour"
-case "$colour" in
-  E9EEF6*|e9eef6*) ;;
-  *) fail "the window is not drawn in skin 5 (found #$colour)" ;;
-esac
+import -window "$window" "$work/window.png"
+for point in 680+60 100+520; do
+  colour="$(convert "$work/window.png" -crop "1x1+$point" -format '%[hex:p{0,0}]' info:)"
+  echo "background at $point: #$colour"
+  [ "$colour" = E9EEF6 ] || fail "the window is not drawn in skin 5"
+done
 ls -A "$root/usr/bin" | grep -qv '^tivelle$' && fail "something was written beside the program"
 echo "PASS"
