@@ -897,7 +897,18 @@ void TestDocument::bigFileWithoutHighlighting()
     QVERIFY(!editor->isUndoAvailable());
     QVERIFY(!editor->isHighlighted());
     QVERIFY(!tagStyled());
+    const QString bigFileRemark = status->remark();
+    QVERIFY(!bigFileRemark.isEmpty());
+
+    // A long line names itself as the reason, and the size comes back with the big file.
+    const QString longLinePath = dir.filePath(QStringLiteral("long-line.html"));
+    writeBytes(longLinePath, QByteArray(kHighlightingLineLimit + 1, 'a'));
+    window.documents().openFile(longLinePath);
+    QVERIFY(!editor->isHighlighted());
     QVERIFY(!status->remark().isEmpty());
+    QVERIFY(status->remark() != bigFileRemark);
+    window.documents().openFile(bigPath);
+    QCOMPARE(status->remark(), bigFileRemark);
 
     // The editor font and text colour still reach the plain text.
     editor->setEditorFont(QFont(QStringLiteral("宋体"), 17), QColor(0x12, 0x34, 0x56));
@@ -948,21 +959,13 @@ void TestDocument::longLineWithoutHighlighting()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("page.html"));
     writeBytes(path, bytes);
-    const QString bigPath = dir.filePath(QStringLiteral("big.html"));
-    writeBytes(bigPath, gbkPage(kHighlightingSizeLimit + 1));
 
     EditorWindow window;
     SourceEditor *editor = window.editor();
     StatusBar *status = window.statusPanes();
-    window.documents().openFile(bigPath);
-    const QString bigFileRemark = status->remark();
-    QVERIFY(!bigFileRemark.isEmpty());
-
     window.documents().openFile(path);
     QCOMPARE(editor->isHighlighted(), highlighted);
     QCOMPARE(status->remark().isEmpty(), highlighted);
-    // The remark names the long line, not the size.
-    QVERIFY(status->remark() != bigFileRemark);
     QCOMPARE(status->paneText(7), formatKilobytes(bytes.size()));
 
     // Typing at the end of the text keeps the line, and every byte of the file.

@@ -182,7 +182,7 @@ void ModalAnswerer::answerDialog(QDialog &dialog)
             m_log << QStringLiteral("%1: type \"%2\" into %3").arg(where, text, edit->objectName());
             if (m_dice.chance(50))
                 edit->clear();
-            QTest::keyClicks(edit, text);
+            typeText(edit, text);
         }
         break;
     case 1:
@@ -190,9 +190,9 @@ void ModalAnswerer::answerDialog(QDialog &dialog)
             const QString text = randomText(m_dice, 6);
             m_log << QStringLiteral("%1: type \"%2\" into a text area").arg(where, text);
             if (!areas.isEmpty())
-                QTest::keyClicks(m_dice.pick(areas), text);
+                typeText(m_dice.pick(areas), text);
             else
-                QTest::keyClicks(m_dice.pick(richAreas), text);
+                typeText(m_dice.pick(richAreas), text);
         }
         break;
     case 2:

@@ -2,7 +2,10 @@
 
 #include "Dice.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QString>
+#include <QTest>
 
 #include <array>
 
@@ -18,4 +21,22 @@ inline QString randomText(Dice &dice, int maxPieces)
     for (int i = 0; i < count; ++i)
         text += QString::fromUtf16(dice.pick(pieces));
     return text;
+}
+
+// Types text into a widget as a user does: ASCII on the keys, everything else through the
+// input method, one character at a time.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+            continue;
+        }
+        const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QInputMethodEvent event;
+        event.setCommitString(text.mid(i, length));
+        QApplication::sendEvent(widget, &event);
+        i += length - 1;
+    }
 }

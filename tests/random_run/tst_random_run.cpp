@@ -291,7 +291,7 @@ void RandomRun::typeInEditor()
 {
     const QString text = randomText(*m_dice, 8);
     m_log.push_back(QStringLiteral("type \"%1\"").arg(text));
-    QTest::keyClicks(m_window->editor(), text);
+    typeText(m_window->editor(), text);
 }
 
 void RandomRun::pressKeyInEditor()
