@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTabWidget>
 #include <QTest>
@@ -58,10 +59,19 @@ void ModalAnswerer::onTick()
     // Open shows its progress window-modal, and ends it itself.
     if (!widget || !widget->isVisible() || qobject_cast<QProgressDialog *>(widget))
         return;
-    // An answer may run a dialog of its own; the ticks inside it answer that one.
+    if (m_answerQueued)
+        return;
     if (!m_answers.contains(widget))
         connect(widget, &QObject::destroyed, this, [this, widget] { m_answers.remove(widget); });
-    answer(widget);
+    // An answer may run a dialog of its own. A timer does not fire again while its own slot
+    // runs, so the answer runs from the event loop instead, and the ticks inside the new
+    // dialog's loop answer that one.
+    m_answerQueued = true;
+    QTimer::singleShot(0, this, [this, target = QPointer<QWidget>(widget)] {
+        m_answerQueued = false;
+        if (target && target->isVisible())
+            answer(target);
+    });
 }
 
 void ModalAnswerer::answer(QWidget *widget)

@@ -60,4 +60,5 @@ private:
     QStringList m_problems;
     QStringList m_log;
     int m_fileNumber = 0;
+    bool m_answerQueued = false;
 };

@@ -127,6 +127,9 @@ private:
     std::deque<QString> m_log;
     // The bytes of every file of the documents folder as the last step left them.
     std::map<QString, QByteArray> m_documents;
+    int m_saves = 0;
+    bool m_replaying = false;
+    size_t m_logShown = 0;
 };
 
 void RandomRun::run()
@@ -139,6 +142,7 @@ void RandomRun::run()
                             : kDefaultSeconds;
     qInfo("random run: seed %u for %d s (replay: TIVELLE_RANDOM_SEED=%u)", seed, seconds, seed);
     m_dice.emplace(seed);
+    m_replaying = qEnvironmentVariableIsSet("TIVELLE_RANDOM_SEED");
 
     writeFixtures(sandbox.documents);
     recordDocuments();
@@ -175,7 +179,9 @@ void RandomRun::run()
     }
     WriteWatch::stop();
     const double elapsed = clock.elapsed() / 1000.0;
-    qInfo("random run: %d steps in %.1f s, %.1f steps per second", steps, elapsed, steps / elapsed);
+    qInfo("random run: %d steps in %.1f s, %.1f steps per second; %d saves confirmed, %zu files "
+          "in the documents folder",
+          steps, elapsed, steps / elapsed, m_saves, m_documents.size());
     m_answerer = nullptr;
     window.setWindowModified(false);
     // The window goes without asking about its text.
@@ -207,8 +213,14 @@ void RandomRun::step()
     QApplication::processEvents();
     for (const QString &line : m_answerer->takeLog())
         m_log.push_back(QStringLiteral("    ") + line);
+    // A replay shows every step as it goes, so a crash shows what led to it.
+    if (m_replaying)
+        for (auto line = m_log.begin() + std::min(m_log.size(), m_logShown); line != m_log.end();
+             ++line)
+            qInfo("%s", qPrintable(*line));
     while (m_log.size() > kLogSteps)
         m_log.pop_front();
+    m_logShown = m_log.size();
     // A closed window is opened again, as a user starts the program again.
     if (m_window && !m_window->isVisible())
         m_window->show();
@@ -248,6 +260,7 @@ QStringList RandomRun::changedDocuments()
     std::multimap<QString, QString> saved;
     for (ModalAnswerer::Save &save : m_answerer->takeSaves())
         saved.emplace(QDir::cleanPath(save.path), std::move(save.text));
+    m_saves += static_cast<int>(saved.size());
     QStringList broken;
     std::map<QString, QByteArray> before = std::exchange(m_documents, {});
     recordDocuments();
