@@ -88,14 +88,17 @@ void DialogKeysTest::dialogsOpenOverTheWindow_data()
     QTest::addColumn<QString>("menuItem");
     QTest::addColumn<QSize>("outerSize"); // empty: the dialog lays itself out
     QTest::addColumn<QPoint>("windowPosition");
+    QTest::addColumn<QString>("name");
 
     for (const QPoint position : {QPoint(0, 0), QPoint(48, 26)}) {
         const QByteArray at =
             QByteArray::number(position.x()) + "," + QByteArray::number(position.y());
-        QTest::newRow("超级链接... at " + at) << "超级链接..." << QSize(380, 250) << position;
-        QTest::newRow("关于 at " + at) << "关于" << QSize(380, 272) << position;
-        QTest::newRow("背景设置 at " + at) << "背景设置" << QSize(321, 191) << position;
-        QTest::newRow("字体设置 at " + at) << "字体设置" << QSize() << position;
+        QTest::newRow("超级链接... at " + at)
+            << "超级链接..." << QSize(380, 250) << position << "HyperlinkDialog";
+        QTest::newRow("关于 at " + at) << "关于" << QSize(380, 272) << position << "AboutDialog";
+        QTest::newRow("背景设置 at " + at)
+            << "背景设置" << QSize(321, 191) << position << "BackgroundDialog";
+        QTest::newRow("字体设置 at " + at) << "字体设置" << QSize() << position << "FontDialog";
     }
 }
 
@@ -104,18 +107,19 @@ void DialogKeysTest::dialogsOpenOverTheWindow()
     QFETCH(QString, menuItem);
     QFETCH(QSize, outerSize);
     QFETCH(QPoint, windowPosition);
+    QFETCH(QString, name);
 
     EditorWindow window;
     window.move(windowPosition);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QRect seen;
-    const QString name = runModal([&] { QVERIFY(runMenuItem(window, menuItem)); },
-                                  [&seen](QWidget *dialog) {
-                                      seen = dialog->frameGeometry();
-                                      dialog->close();
-                                  });
-    QVERIFY(!name.isEmpty());
+    const QString faults = DialogDriver::runAnswering(
+        [&] { QVERIFY(runMenuItem(window, menuItem)); }, {{name, [&seen](QWidget *dialog) {
+                                                               seen = dialog->frameGeometry();
+                                                               dialog->close();
+                                                           }}});
+    QCOMPARE(faults, QString());
     if (outerSize.isValid())
         QCOMPARE(seen.size(), outerSize);
     const QPoint offset = seen.center() - window.frameGeometry().center();

@@ -30,7 +30,7 @@ namespace {
 // Opens the dialog of kind, expecting the window role; fills the named fields ("name",
 // "text", "name", "text", …) and clicks the named button. Returns what came otherwise.
 QString fillAndClick(DialogKind kind, const QString &role, SourceEditor &editor,
-                         const QStringList &fields, const QString &button)
+                     const QStringList &fields, const QString &button)
 {
     const Answer fill = [&](QWidget *dialog) {
         for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
@@ -147,8 +147,7 @@ void TestDialogsMedia::cancelInsertsNothing()
     editor.setText(QStringLiteral("abc"));
     editor.setModified(false);
     const QString role = roleName(DialogKind(kind));
-    QCOMPARE(fillAndClick(DialogKind(kind), role, editor, {"编辑框1", "typed"}, cancel),
-             QString());
+    QCOMPARE(fillAndClick(DialogKind(kind), role, editor, {"编辑框1", "typed"}, cancel), QString());
     QCOMPARE(editor.text(), "abc");
     QVERIFY(!editor.isModified());
 
@@ -293,7 +292,7 @@ void TestDialogsMedia::aboutShowsItsTextsAndChangesNothing()
             QVERIFY(named<QLabel>(dialog, "标签4")->wordWrap());
             named<QPushButton>(dialog, "超级按钮1")->click();
         };
-        QCOMPARE(runAnswering(openAboutDialog, {{"AboutDialog", read}}), QString());
+        QCOMPARE(runAnswering([] { openAboutDialog(); }, {{"AboutDialog", read}}), QString());
         QCOMPARE(texts,
                  (QStringList{"AboutDialog", "关于", "软件名称：Tivelle网页编辑器", "软件版本：1.0",
                               "软件汉化：Tivelle",

@@ -1,3 +1,4 @@
+#include "DialogDriver.h"
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
@@ -74,7 +75,7 @@ void DropTest::cleanup()
 QString DropTest::page(const QString &name, const QString &text)
 {
     const QString path = m_dir->filePath(name);
-    if (!writeDocumentFile(path, text).isEmpty())
+    if (!writeDocumentFile(path, encodeDocument(text)).isEmpty())
         return {};
     return path;
 }
@@ -105,18 +106,18 @@ void DropTest::droppedFilesOpenAfterTheQuestion()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QString question;
-    whenModal([&question](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        if (!box)
-            return;
-        question = box->text();
-        box->button(QMessageBox::No)->click();
-    });
     // The start-up page counts as a change, so the save question comes first, as for Open.
     QWidget *target =
         onTheEditor ? window.editor()->viewport() : static_cast<QWidget *>(window.toolbarTabs());
-    drop(target, filesData(paths));
-    QTRY_COMPARE(window.editor()->text(), QStringLiteral("<p>第一页</p>"));
+    const QString faults = DialogDriver::runAnswering(
+        [&] {
+            drop(target, filesData(paths));
+            QTRY_COMPARE(window.editor()->text(), QStringLiteral("<p>第一页</p>"));
+        },
+        {{QStringLiteral("question"),
+          DialogDriver::noting(&question, DialogDriver::press(QMessageBox::No))}});
+    QCOMPARE(faults, QString());
+    QCOMPARE(window.editor()->text(), QStringLiteral("<p>第一页</p>"));
     QCOMPARE(question, QStringLiteral("文件已经被修改，是否保存？"));
     // The next save proposes the opened file, as after Open.
     QCOMPARE(window.fileDialog().fileName, paths.constFirst());
@@ -135,14 +136,17 @@ void DropTest::cancelKeepsTheText()
     window.show();
     const QString before = window.editor()->text();
     bool asked = false;
-    whenModal([&asked](QWidget *modal) {
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            asked = true;
-            box->button(QMessageBox::Cancel)->click();
-        }
-    });
-    drop(window.editor()->viewport(), filesData({path}));
-    QTRY_VERIFY(asked);
+    const QString faults = DialogDriver::runAnswering(
+        [&] {
+            drop(window.editor()->viewport(), filesData({path}));
+            QTRY_VERIFY(asked);
+        },
+        {{QStringLiteral("question"), [&asked](QWidget *modal) {
+              asked = true;
+              DialogDriver::press(QMessageBox::Cancel)(modal);
+          }}});
+    QCOMPARE(faults, QString());
+    QVERIFY(asked);
     QCOMPARE(window.editor()->text(), before);
     QCOMPARE(window.documents().documentPath(), QString());
 }
@@ -155,19 +159,18 @@ void DropTest::droppedTextIsInserted()
     window.editor()->setText(QStringLiteral("ab"));
     auto *data = new QMimeData;
     data->setText(QStringLiteral("文本"));
-    bool asked = false;
-    whenModal(
-        [&asked](QWidget *modal) {
-            asked = true;
-            modal->close();
+    // A file drop opens once the drop is over; nothing of the kind may be waiting, so no
+    // window may come while the drop and the events it posted are handled.
+    const QString faults = DialogDriver::runAnswering(
+        [&] {
+            drop(window.editor()->viewport(), data);
+            QTRY_VERIFY(window.editor()->text().contains(QStringLiteral("文本")));
+            QCoreApplication::sendPostedEvents();
         },
-        500);
-    drop(window.editor()->viewport(), data);
-    QTRY_VERIFY(window.editor()->text().contains(QStringLiteral("文本")));
+        {});
+    QCOMPARE(faults, QString());
+    QVERIFY(window.editor()->text().contains(QStringLiteral("文本")));
     QCOMPARE(window.editor()->text().size(), 4);
-    // A file drop opens once the drop is over; nothing of the kind may be waiting.
-    QCoreApplication::sendPostedEvents();
-    QVERIFY(!asked);
     QCOMPARE(window.documents().documentPath(), QString());
 }
 

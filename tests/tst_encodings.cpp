@@ -1,3 +1,4 @@
+#include "DialogDriver.h"
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
@@ -90,37 +91,19 @@ QAction *menuItem(EditorWindow &window, const QString &caption)
     return nullptr;
 }
 
-// Clicks the button of the message box when it comes and keeps its text; then waits for the
-// next modal widget with `next`.
-void clickWhenAsked(QMessageBox::StandardButton button, QString *text,
-                    const std::function<void()> &next = {})
+// Notes the question's text and presses the button.
+DialogDriver::Answer answerQuestion(QMessageBox::StandardButton button, QString *text)
 {
-    whenModal([button, text, next](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        if (next)
-            next();
-        if (!box) {
-            modal->close();
-            return;
-        }
-        *text = box->text();
-        box->button(button)->click();
-    });
+    return DialogDriver::noting(text, DialogDriver::press(button));
 }
 
-// Types the path into the save dialog when it comes.
-void saveAsWhenAsked(const QString &path, bool *shown)
+// Types the path into the save dialog and confirms it.
+DialogDriver::Answer saveAs(const QString &path, bool *shown)
 {
-    whenModal([path, shown](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        if (!dialog) {
-            modal->close();
-            return;
-        }
+    return [path, shown](QWidget *dialog) {
         *shown = true;
-        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
-        static_cast<QDialog *>(dialog)->accept();
-    });
+        DialogDriver::confirmUnchecked(path)(dialog);
+    };
 }
 
 void typeCommitted(SourceEditor *editor, const QString &text)
@@ -501,11 +484,13 @@ void TestEncodings::declarationQuestionOnSave()
 
     QString question;
     bool dialogShown = false;
-    clickWhenAsked(static_cast<QMessageBox::StandardButton>(answer), &question, [&] {
-        if (!saved.isEmpty())
-            saveAsWhenAsked(target, &dialogShown);
-    });
-    menuItem(window, u"保存"_qs)->trigger();
+    QList<DialogDriver::ExpectedWindow> windows{
+        {u"question"_qs,
+         answerQuestion(static_cast<QMessageBox::StandardButton>(answer), &question)}};
+    if (!saved.isEmpty())
+        windows.append({u"save dialog"_qs, saveAs(target, &dialogShown)});
+    QCOMPARE(DialogDriver::runAnswering([&] { menuItem(window, u"保存"_qs)->trigger(); }, windows),
+             QString());
     QVERIFY2(question.contains(u"gb2312"_qs) && question.contains(u"UTF-8"_qs),
              qPrintable(question));
     QCOMPARE(dialogShown, !saved.isEmpty());
@@ -534,10 +519,9 @@ void TestEncodings::newDocumentsStayGbk()
 
     // New, answering No to the question about the changed document: GBK and CR LF again, and
     // the skeleton's gb2312 agrees, so saving asks nothing.
-    whenModal([](QWidget *modal) {
-        qobject_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
-    });
-    window.documents().newAsp();
+    QCOMPARE(DialogDriver::runAnswering([&] { window.documents().newAsp(); },
+                                        {{u"question"_qs, DialogDriver::press(QMessageBox::No)}}),
+             QString());
     QCOMPARE(window.statusPanes()->documentFormat(), u"GBK · CRLF"_qs);
     window.editor()->InsertAtCaret(u"中\n"_qs);
     QVERIFY(window.documents().saveFile(path));
@@ -573,8 +557,10 @@ void TestEncodings::convertToUtf8()
     EditorWindow window;
     SourceEditor *editor = window.editor();
     QString question;
-    clickWhenAsked(QMessageBox::Yes, &question);
-    menuItem(window, u"UTF-8 (带 BOM)"_qs)->trigger();
+    QCOMPARE(
+        DialogDriver::runAnswering([&] { menuItem(window, u"UTF-8 (带 BOM)"_qs)->trigger(); },
+                                   {{u"question"_qs, answerQuestion(QMessageBox::Yes, &question)}}),
+        QString());
     QVERIFY2(question.contains(u"gb2312"_qs), qPrintable(question));
     QCOMPARE(window.statusPanes()->documentFormat(), u"UTF-8 BOM · CRLF"_qs);
     QVERIFY(editor->wholeText().contains(u"charset=utf-8\""_qs));
@@ -588,8 +574,10 @@ void TestEncodings::convertToUtf8()
     QCOMPARE(fileBytes(path), expected);
 
     // Back to GBK, keeping the declaration: the notice says it disagrees.
-    clickWhenAsked(QMessageBox::No, &question);
-    menuItem(window, u"GBK (GB18030)"_qs)->trigger();
+    QCOMPARE(
+        DialogDriver::runAnswering([&] { menuItem(window, u"GBK (GB18030)"_qs)->trigger(); },
+                                   {{u"question"_qs, answerQuestion(QMessageBox::No, &question)}}),
+        QString());
     QCOMPARE(window.statusPanes()->documentFormat(), u"GBK · CRLF"_qs);
     QVERIFY(window.statusPanes()->notice().contains(u"utf-8"_qs));
     QCOMPARE(editor->encodedSize(), gbkByteCount(editor->wholeText()));

@@ -1,3 +1,4 @@
+#include "DialogDriver.h"
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
@@ -100,7 +101,8 @@ void PreviewTest::pageCarriesTheTextAndABase()
     const QString folder = m_dir.filePath(QStringLiteral("网页 \"folder\""));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/page.html");
-    QVERIFY(writeDocumentFile(path, QStringLiteral("<html>saved</html>")).isEmpty());
+    QVERIFY(
+        writeDocumentFile(path, encodeDocument(QStringLiteral("<html>saved</html>"))).isEmpty());
 
     EditorWindow window;
     window.show();
@@ -171,14 +173,12 @@ void PreviewTest::failureIsReported()
     EditorWindow window;
     window.show();
     QString message;
-    whenModal([&message](QWidget *modal) {
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            message = box->text();
-            box->accept();
-        }
-    });
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("noSuchMethod")));
-    menuAction(window, QStringLiteral("在浏览器中预览"))->trigger();
+    const QString faults = DialogDriver::runAnswering(
+        [&] { menuAction(window, QStringLiteral("在浏览器中预览"))->trigger(); },
+        {{QStringLiteral("warning"),
+          DialogDriver::noting(&message, DialogDriver::press(QMessageBox::Ok))}});
+    QCOMPARE(faults, QString());
     QVERIFY2(message.startsWith(QStringLiteral("无法启动浏览器")), qPrintable(message));
 }
 

@@ -141,15 +141,15 @@ void QtTextsTest::saveQuestion()
     window.show();
     QStringList texts;
     int buttons = 0;
-    whenModal([&](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        if (!box)
-            return;
-        texts = shownTexts(box);
-        buttons = int(box->buttons().size());
-        box->button(QMessageBox::Cancel)->click();
-    });
-    QVERIFY(runMenuItem(window, QStringLiteral("新建html文件")));
+    const QString faults = DialogDriver::runAnswering(
+        [&] { QVERIFY(runMenuItem(window, QStringLiteral("新建html文件"))); },
+        {{QStringLiteral("question"), [&](QWidget *modal) {
+              auto *box = qobject_cast<QMessageBox *>(modal);
+              texts = shownTexts(box);
+              buttons = int(box->buttons().size());
+              box->button(QMessageBox::Cancel)->click();
+          }}});
+    QCOMPARE(faults, QString());
     QCOMPARE(buttons, 3);
     QVERIFY(texts.contains(QStringLiteral("文件已经被修改，是否保存？")));
     QCOMPARE(englishIn(texts), QStringList());
@@ -161,21 +161,18 @@ void QtTextsTest::fileDialog()
     window.show();
     QStringList texts;
     // The question first (No), then the open-file dialog.
-    whenModal([&](QWidget *modal) {
-        if (auto *box = qobject_cast<QMessageBox *>(modal))
-            box->button(QMessageBox::No)->click();
-        whenModal([&](QWidget *files) {
-            if (!qobject_cast<QFileDialog *>(files))
-                return;
-            // The detail view shows the column headers.
-            if (auto *detail =
-                    files->findChild<QAbstractButton *>(QStringLiteral("detailModeButton")))
-                detail->click();
-            texts = shownTexts(files);
-            static_cast<QDialog *>(files)->reject();
-        });
-    });
-    QVERIFY(runMenuItem(window, QStringLiteral("打开")));
+    const QString faults = DialogDriver::runAnswering(
+        [&] { QVERIFY(runMenuItem(window, QStringLiteral("打开"))); },
+        {{QStringLiteral("question"), DialogDriver::press(QMessageBox::No)},
+         {QStringLiteral("open dialog"), [&](QWidget *files) {
+              // The detail view shows the column headers.
+              if (auto *detail =
+                      files->findChild<QAbstractButton *>(QStringLiteral("detailModeButton")))
+                  detail->click();
+              texts = shownTexts(files);
+              static_cast<QDialog *>(files)->reject();
+          }}});
+    QCOMPARE(faults, QString());
     QVERIFY(!texts.isEmpty());
     QCOMPARE(englishIn(texts), QStringList());
 }
@@ -185,20 +182,24 @@ void QtTextsTest::messagesAndInput()
     EditorWindow window;
     window.show();
     QStringList failure;
-    whenModal([&](QWidget *modal) {
-        failure = shownTexts(modal);
-        modal->close();
-    });
-    window.documents().openFile(QStringLiteral("/no/such/folder/page.html"));
+    QString faults = DialogDriver::runAnswering(
+        [&] { window.documents().openFile(QStringLiteral("/no/such/folder/page.html")); },
+        {{QStringLiteral("error"), [&](QWidget *modal) {
+              failure = shownTexts(modal);
+              modal->close();
+          }}});
+    QCOMPARE(faults, QString());
     QVERIFY(!failure.isEmpty());
     QCOMPARE(englishIn(failure), QStringList());
 
     QStringList goTo;
-    whenModal([&](QWidget *modal) {
-        goTo = shownTexts(modal);
-        static_cast<QDialog *>(modal)->reject();
-    });
-    QVERIFY(runMenuItem(window, QStringLiteral("转到行...")));
+    faults = DialogDriver::runAnswering(
+        [&] { QVERIFY(runMenuItem(window, QStringLiteral("转到行..."))); },
+        {{QStringLiteral("GoToLineDialog"), [&](QWidget *modal) {
+              goTo = shownTexts(modal);
+              static_cast<QDialog *>(modal)->reject();
+          }}});
+    QCOMPARE(faults, QString());
     QVERIFY(!goTo.isEmpty());
     QCOMPARE(englishIn(goTo), QStringList());
 }

@@ -1,3 +1,4 @@
+#include "DialogDriver.h"
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
@@ -179,16 +180,18 @@ void SearchTest::shortcutsOpenAndFind()
     // The selected word is taken into the search field.
     QCOMPARE(named<QLineEdit>(&dialog, QStringLiteral("findText"))->text(), QStringLiteral("two"));
 
-    bool asked = false;
-    whenModal([&asked](QWidget *modal) {
-        asked = modal->objectName() == QStringLiteral("GoToLineDialog");
-        static_cast<QDialog *>(modal)->reject();
-    });
     m_window->activateWindow();
     editor.setFocus();
     QTRY_VERIFY(editor.hasFocus());
-    QTest::keyClick(&editor, Qt::Key_G, Qt::ControlModifier);
-    QTRY_VERIFY(asked);
+    bool asked = false;
+    const QString faults = DialogDriver::runAnswering(
+        [&] { QTest::keyClick(&editor, Qt::Key_G, Qt::ControlModifier); },
+        {{QStringLiteral("GoToLineDialog"), [&asked](QWidget *modal) {
+              asked = true;
+              static_cast<QDialog *>(modal)->reject();
+          }}});
+    QCOMPARE(faults, QString());
+    QVERIFY(asked);
 }
 
 void SearchTest::find_data()
@@ -471,15 +474,15 @@ void SearchTest::goToLine()
     SourceEditor &editor = *m_window->editor();
     editor.setText(QStringLiteral("first\r\nsecond\r\nthird\r\n中文字\r\nlast"));
     QString shownLabel;
-    whenModal([&typed, &shownLabel](QWidget *modal) {
-        auto *dialog = qobject_cast<QInputDialog *>(modal);
-        if (!dialog)
-            return;
-        shownLabel = dialog->labelText();
-        dialog->setTextValue(typed);
-        dialog->accept();
-    });
-    menuAction(*m_window, QStringLiteral("转到行..."))->trigger();
+    const QString faults = DialogDriver::runAnswering(
+        [&] { menuAction(*m_window, QStringLiteral("转到行..."))->trigger(); },
+        {{QStringLiteral("GoToLineDialog"), [&typed, &shownLabel](QWidget *modal) {
+              auto *dialog = qobject_cast<QInputDialog *>(modal);
+              shownLabel = dialog->labelText();
+              dialog->setTextValue(typed);
+              dialog->accept();
+          }}});
+    QCOMPARE(faults, QString());
     QVERIFY(shownLabel.contains(QStringLiteral("1 - 5")));
     int caretLine = -1;
     int caretIndex = -1;

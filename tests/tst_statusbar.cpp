@@ -1,6 +1,7 @@
 // The status panes through the real window: caret line and column follow the caret, a pane
 // never cuts its text, and the keyboard is back in the editor after the file commands and
 // the dialogs.
+#include "DialogDriver.h"
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
@@ -73,24 +74,8 @@ bool runMenuItem(EditorWindow &window, const QString &caption)
     return false;
 }
 
-// Answers the modal windows that come up, in turn, one step per window.
-using Answer = std::function<void(QWidget *)>;
-void answerInTurn(QList<Answer> answers)
-{
-    if (answers.isEmpty())
-        return;
-    const Answer first = answers.takeFirst();
-    whenModal([first, rest = std::move(answers)](QWidget *modal) {
-        answerInTurn(rest);
-        first(modal);
-    });
-}
+using DialogDriver::Answer;
 
-const Answer kDontSave = [](QWidget *modal) {
-    auto *box = qobject_cast<QMessageBox *>(modal);
-    QVERIFY(box);
-    box->button(QMessageBox::No)->click();
-};
 const Answer kCancel = [](QWidget *modal) {
     if (auto *box = qobject_cast<QMessageBox *>(modal))
         box->button(QMessageBox::Cancel)->click();
@@ -98,17 +83,6 @@ const Answer kCancel = [](QWidget *modal) {
         static_cast<QDialog *>(modal)->reject();
 };
 const Answer kAccept = [](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); };
-
-Answer choosePath(const QString &path)
-{
-    return [path](QWidget *modal) {
-        auto *files = qobject_cast<QFileDialog *>(modal);
-        QVERIFY(files);
-        files->selectFile(path);
-        files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
-        static_cast<QDialog *>(files)->accept();
-    };
-}
 
 void showActive(EditorWindow &window)
 {
@@ -386,26 +360,32 @@ void TestStatusBar::focusAfterCommand_data()
     QTest::addColumn<QString>("menuItem");
     QTest::addColumn<QString>("toolbarButton");
     QTest::addColumn<QString>("answers");
-    // Answers, one letter per modal window: n = don't save, c = cancel, o = OK or close,
-    // f = choose the existing file, m = choose a file that is missing, d = choose a device,
-    // s = choose a new file to save to.
-    QTest::newRow("新建html文件") << "新建html文件" << QString() << "n";
-    QTest::newRow("新建asp文件") << "新建asp文件" << QString() << "n";
-    QTest::newRow("新建css文件") << "新建css文件" << QString() << "n";
-    QTest::newRow("打开") << "打开" << QString() << "nf";
-    QTest::newRow("打开, cancelled") << "打开" << QString() << "nc";
-    QTest::newRow("打开, save question cancelled") << "打开" << QString() << "c";
-    QTest::newRow("打开, failed") << "打开" << QString() << "ndo";
-    QTest::newRow("保存") << "保存" << QString() << "s";
-    QTest::newRow("保存, cancelled") << "保存" << QString() << "c";
-    QTest::newRow("另存为...") << "另存为..." << QString() << "s";
-    QTest::newRow("element dialog from the menu") << "日期标签" << QString() << "o";
-    QTest::newRow("element dialog from the toolbar") << QString() << "超级按钮18"
-                                                     << "c";
-    QTest::newRow("element dialog, OK") << "图片..." << QString() << "o";
-    QTest::newRow("字体设置") << "字体设置" << QString() << "c";
-    QTest::newRow("背景设置") << "背景设置" << QString() << "o";
-    QTest::newRow("关于") << "关于" << QString() << "o";
+    // The windows that come, each with its answer: n = don't save, c = cancel, o = OK or close,
+    // f = choose the existing file, d = choose a device, s = choose a new file to save to.
+    QTest::addColumn<QStringList>("windows");
+    const auto row = [](const char *name, const QString &menuItem, const QString &button,
+                        const QString &answers, const QStringList &windows) {
+        QTest::newRow(name) << menuItem << button << answers << windows;
+    };
+    const QString question = QStringLiteral("question");
+    const QString open = QStringLiteral("open dialog");
+    const QString save = QStringLiteral("save dialog");
+    row("新建html文件", "新建html文件", {}, "n", {question});
+    row("新建asp文件", "新建asp文件", {}, "n", {question});
+    row("新建css文件", "新建css文件", {}, "n", {question});
+    row("打开", "打开", {}, "nf", {question, open});
+    row("打开, cancelled", "打开", {}, "nc", {question, open});
+    row("打开, save question cancelled", "打开", {}, "c", {question});
+    row("打开, failed", "打开", {}, "ndo", {question, open, "error"});
+    row("保存", "保存", {}, "s", {save});
+    row("保存, cancelled", "保存", {}, "c", {save});
+    row("另存为...", "另存为...", {}, "s", {save});
+    row("element dialog from the menu", "日期标签", {}, "o", {"DateDialog"});
+    row("element dialog from the toolbar", {}, "超级按钮18", "c", {"HyperlinkDialog"});
+    row("element dialog, OK", "图片...", {}, "o", {"ImageDialog"});
+    row("字体设置", "字体设置", {}, "c", {"FontDialog"});
+    row("背景设置", "背景设置", {}, "o", {"BackgroundDialog"});
+    row("关于", "关于", {}, "o", {"AboutDialog"});
 }
 
 void TestStatusBar::focusAfterCommand()
@@ -413,6 +393,8 @@ void TestStatusBar::focusAfterCommand()
     QFETCH(QString, menuItem);
     QFETCH(QString, toolbarButton);
     QFETCH(QString, answers);
+    QFETCH(QStringList, windows);
+    QCOMPARE(windows.size(), answers.size());
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -430,35 +412,41 @@ void TestStatusBar::focusAfterCommand()
     list->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), list);
 
-    QList<Answer> steps;
-    for (QChar answer : answers) {
-        switch (answer.toLatin1()) {
+    QList<DialogDriver::ExpectedWindow> steps;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        Answer answer;
+        switch (answers.at(i).toLatin1()) {
         case 'n':
-            steps << kDontSave;
+            answer = DialogDriver::press(QMessageBox::No);
             break;
         case 'c':
-            steps << kCancel;
+            answer = kCancel;
             break;
         case 'o':
-            steps << kAccept;
+            answer = kAccept;
             break;
         case 'f':
-            steps << choosePath(existing);
+            answer = DialogDriver::chooseFile(existing);
             break;
         case 'd':
-            steps << choosePath(QStringLiteral("/dev/null"));
+            answer = DialogDriver::confirmUnchecked(QStringLiteral("/dev/null"));
             break;
         case 's':
-            steps << choosePath(folder.filePath(QStringLiteral("saved.html")));
+            answer = DialogDriver::chooseFile(folder.filePath(QStringLiteral("saved.html")));
             break;
         }
+        steps.append({windows.at(i), answer});
     }
-    answerInTurn(steps);
-    if (!menuItem.isEmpty())
-        QVERIFY(runMenuItem(window, menuItem));
-    else
-        QTest::mouseClick(window.toolbarTabs()->findChild<QToolButton *>(toolbarButton),
-                          Qt::LeftButton);
+    const QString faults = DialogDriver::runAnswering(
+        [&] {
+            if (!menuItem.isEmpty())
+                QVERIFY(runMenuItem(window, menuItem));
+            else
+                QTest::mouseClick(window.toolbarTabs()->findChild<QToolButton *>(toolbarButton),
+                                  Qt::LeftButton);
+        },
+        steps);
+    QCOMPARE(faults, QString());
     QTRY_VERIFY(!QApplication::activeModalWidget());
     // The window system hands activation back to the main window once the dialogs have gone;
     // the offscreen platform leaves that to the program.
