@@ -33,6 +33,7 @@
 namespace {
 
 constexpr const char *kNoHighlightingRemark = "文件较大，已关闭语法着色";
+constexpr const char *kLongLineRemark = "文件中有很长的行，已关闭语法着色";
 constexpr const char *kOnlyFirstOpenedNotice = "一次只能打开一个文件：已打开“%1”，其余 %2 个未打开";
 
 // Keys of the find window that have no menu item.
@@ -54,9 +55,8 @@ constexpr QSize kDesignSize(702, 551);
 
 // Commands after which typing goes on in the text: the file commands and the dialogs.
 constexpr Command kCommandsEndingInEditor[] = {
-    Command::NewHtml,    Command::NewAsp,           Command::NewCss, Command::Open,
-    Command::Save,       Command::SaveAs,           Command::EditorFont,
-    Command::EditorBackground, Command::About};
+    Command::NewHtml, Command::NewAsp,     Command::NewCss,           Command::Open, Command::Save,
+    Command::SaveAs,  Command::EditorFont, Command::EditorBackground, Command::About};
 
 // Calls the one overload of a visitor that takes the alternative held.
 template <typename... Handlers> struct Overloaded : Handlers...
@@ -122,7 +122,8 @@ void EditorWindow::createControls()
     connect(m_editor, &SourceEditor::filesDropped, this, &EditorWindow::onFilesDropped,
             Qt::QueuedConnection);
     connect(m_editor, &SourceEditor::highlightingChanged, this, [this](bool highlighted) {
-        m_statusBar->setRemark(highlighted ? QString() : QString::fromUtf8(kNoHighlightingRemark));
+        const char *remark = m_editor->hasLongLine() ? kLongLineRemark : kNoHighlightingRemark;
+        m_statusBar->setRemark(highlighted ? QString() : QString::fromUtf8(remark));
     });
 
     m_statusBar = new StatusBar(this);
@@ -324,8 +325,7 @@ void EditorWindow::onEditorUpdated(int updated)
         return;
     m_caretPanesPending = false;
     m_statusBar->setPaneText(StatusBar::kCaretLinePane, QString::number(m_editor->caretLine()));
-    m_statusBar->setPaneText(StatusBar::kCaretColumnPane,
-                             QString::number(m_editor->caretColumn()));
+    m_statusBar->setPaneText(StatusBar::kCaretColumnPane, QString::number(m_editor->caretColumn()));
 }
 
 void EditorWindow::onEditorRightButton(const QPoint &globalPos)
@@ -344,8 +344,8 @@ void EditorWindow::onFilesDropped(const QStringList &paths)
     if (!m_documents->openDropped(paths) || paths.size() < 2)
         return;
     m_statusBar->showPassingNotice(QString::fromUtf8(kOnlyFirstOpenedNotice)
-                                .arg(QDir::toNativeSeparators(paths.constFirst()))
-                                .arg(paths.size() - 1));
+                                       .arg(QDir::toNativeSeparators(paths.constFirst()))
+                                       .arg(paths.size() - 1));
 }
 
 void EditorWindow::resizeEvent(QResizeEvent *event)

@@ -29,3 +29,10 @@ QString generatedPage(qsizetype gbkBytes)
     }
     return page + tail;
 }
+
+QString generatedOneLinePage(qsizetype gbkBytes)
+{
+    QString page = generatedPage(gbkBytes);
+    page.remove(QStringLiteral("\r\n"));
+    return page;
+}

@@ -83,7 +83,8 @@ void DocumentController::openFile(const QString &path)
     }
     if (!loaded.document)
         return;
-    m_editor.adoptDocument(std::move(loaded.document), loaded.highlighted, loaded.encoding);
+    m_editor.adoptDocument(std::move(loaded.document), loaded.highlighted, loaded.encoding,
+                           loaded.longLine);
     m_documentPath = path;
     checkDeclaration();
 }

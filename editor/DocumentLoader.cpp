@@ -37,11 +37,37 @@ struct LoadState
     // Written by the worker before documentWanted or finished is set.
     qsizetype capacity = 0;
     bool highlighted = true;
+    bool longLine = false;
     QString error;
     // Made by the user-interface thread before documentReady is set.
     ScintillaDocument document;
     FileEncoding encoding;
     qsizetype strayBytes = 0;
+};
+
+// The longest line of a text that arrives in pieces, in UTF-8 bytes. CR, LF and CR LF all end
+// a line.
+class LongestLine
+{
+public:
+    void add(QByteArrayView utf8)
+    {
+        const auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
+        const auto end = utf8.end();
+        auto start = utf8.begin();
+        for (auto at = std::find_if(start, end, isBreak); at != end;
+             at = std::find_if(start, end, isBreak)) {
+            m_longest = std::max(m_longest, m_current + (at - start));
+            m_current = 0;
+            start = at + 1;
+        }
+        m_current += end - start;
+    }
+    qsizetype longest() const { return std::max(m_longest, m_current); }
+
+private:
+    qsizetype m_longest = 0;
+    qsizetype m_current = 0;
 };
 
 // Room for the text in UTF-8, so the document takes it without growing again: an ASCII byte
@@ -92,11 +118,13 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
     requestDocument(utf8SizeBound(file.bytes));
 
     bool outOfMemory = false;
+    LongestLine lines;
     const auto append = [&](QByteArrayView utf8) {
         if (!state.document.append(utf8)) {
             outOfMemory = true;
             return false;
         }
+        lines.add(utf8);
         // Each piece stands for about kDecodePieceSize bytes of the file.
         state.decoded += kDecodePieceSize;
         return !state.cancelled;
@@ -105,12 +133,15 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
     // text is about as long as the file.
     const auto restart = [&] {
         state.decoded = 0;
+        lines = {};
         requestDocument(file.bytes.size());
     };
     const DecodeResult result = decodeDocument(file.bytes, {append, restart});
     state.error = outOfMemory ? QString::fromUtf8(kOutOfMemory) : result.error;
     state.encoding = result.encoding;
     state.strayBytes = result.strayBytes;
+    state.longLine = state.highlighted && lines.longest() > kHighlightingLineLimit;
+    state.highlighted = state.highlighted && !state.longLine;
 }
 
 // Makes the document the worker asked for, on this thread, through a control that shows none.
@@ -175,6 +206,7 @@ LoadedDocument loadDocument(const QString &path, QWidget *parent)
     worker.join();
 
     if (!state.error.isEmpty() || state.cancelled)
-        return {{}, state.highlighted, state.error};
-    return {std::move(state.document), state.highlighted, {}, state.encoding, state.strayBytes};
+        return {{}, state.highlighted, state.longLine, state.error};
+    return {std::move(state.document), state.highlighted, state.longLine, {}, state.encoding,
+            state.strayBytes};
 }

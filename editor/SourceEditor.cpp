@@ -12,6 +12,7 @@
 #include <Qsci/qscilexerhtml.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Styles that draw plain text rather than markup: the text colour goes to these only,
@@ -76,6 +77,9 @@ SourceEditor::SourceEditor(QWidget *parent)
     connect(this, &QsciScintilla::linesChanged, this, &SourceEditor::fitLineNumberMargin);
     setMarginLineNumbers(0, true);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // The caret's line keeps its layout while other lines are drawn, so an edit in a long
+    // line measures only what changed.
+    SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &SourceEditor::onModified);
     dropCaretColumnWalk();
 }
@@ -308,11 +312,12 @@ void SourceEditor::onModified(int position, int type, const char *text, int leng
 }
 
 void SourceEditor::adoptDocument(ScintillaDocument document, bool highlighted,
-                                 FileEncoding encoding)
+                                 FileEncoding encoding, bool longLine)
 {
     const FileEncoding previousEncoding = m_encoding;
     const EolMode previousMode = eolMode();
     const bool wasHighlighted = isHighlighted();
+    const bool hadLongLine = std::exchange(m_longLine, longLine);
     // The editor takes its own reference; the loader's one goes with document. Line ends and
     // undo collection belong to the document, so they are set again.
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document.pointer());
@@ -335,7 +340,7 @@ void SourceEditor::adoptDocument(ScintillaDocument document, bool highlighted,
     Q_EMIT contentChanged();
     if (m_encoding != previousEncoding || eolMode() != previousMode)
         Q_EMIT formatChanged();
-    if (highlighted != wasHighlighted)
+    if (highlighted != wasHighlighted || longLine != hadLongLine)
         Q_EMIT highlightingChanged(highlighted);
 }
 

@@ -73,9 +73,12 @@ public:
     // Replaces the whole text with a document filled elsewhere (see loadDocument), or with a
     // new empty one when document is null. The new text is no undoable edit and counts as
     // unmodified; its line breaks take the style of its first one. Without highlighting the
-    // text shows in the editor font and colours.
-    void adoptDocument(ScintillaDocument document, bool highlighted, FileEncoding encoding = {});
+    // text shows in the editor font and colours; longLine tells that a long line rather than
+    // the file's size turned it off.
+    void adoptDocument(ScintillaDocument document, bool highlighted, FileEncoding encoding = {},
+                       bool longLine = false);
     bool isHighlighted() const { return lexer() != nullptr; }
+    bool hasLongLine() const { return m_longLine; }
 
     // Styles the range now, except while a new document is taken over: that one is styled as
     // it comes into view, as typed text is, rather than all at once.
@@ -126,6 +129,7 @@ private:
     TextMeasure m_measure;
     StrayMarkTracker m_strays;
     bool m_adopting = false;
+    bool m_longLine = false;
     qsizetype m_marginDigits = 0;
     CaretColumn m_caretColumn{*this};
 };

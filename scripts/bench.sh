@@ -18,6 +18,7 @@ echo "== Benchmarks (offscreen)"
 "$build/bench/tivelle_bench" "$@"
 "$build/bench/files/bench_files" "$@"
 "$build/bench/tivelle_bench_search" "$@"
+"$build/bench/bench_long_line" "$@"
 
 echo "== Peak memory while opening 50 MB through the Open code"
 QT_QPA_PLATFORM=offscreen "$build/bench/files/open_peak_memory"

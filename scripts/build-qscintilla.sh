@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Builds QScintilla for Qt 6 from Debian's own source package, the installed version, with
-# scripts/qscintilla-accessibility.patch applied: its accessibility notifications run only
-# while an accessibility client is active, so a keystroke no longer counts every character
-# from the document start. The library goes to ~/.cache/tivelle/qscintilla/lib (never into
+# the patches scripts/qscintilla-*.patch applied in name order:
+# - accessibility: its accessibility notifications run only while an accessibility client is
+#   active, so a keystroke no longer counts every character from the document start;
+# - long-lines: an edit in a long line lays the line out again only from the first changed
+#   character.
+# The library goes to ~/.cache/tivelle/qscintilla/lib (never into
 # the repository); CMake links it when present. A second run with the same version and patch
 # returns at once.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 prefix="${HOME}/.cache/tivelle/qscintilla"
-patch_file="$root/scripts/qscintilla-accessibility.patch"
+patches=("$root"/scripts/qscintilla-*.patch)
 
 version="$(dpkg-query -W -f='${Version}' libqscintilla2-qt6-dev)"
-stamp="$version $(sha256sum "$patch_file" | cut -d' ' -f1)"
+stamp="$version $(cat "${patches[@]}" | sha256sum | cut -d' ' -f1)"
 if [ -f "$prefix/stamp" ] && [ "$(cat "$prefix/stamp")" = "$stamp" ] \
     && [ -e "$prefix/lib/libqscintilla2_qt6.so" ]; then
   exit 0
@@ -42,10 +45,12 @@ work="$prefix.work"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
-echo "Building QScintilla $version with the accessibility patch (once, into $prefix)"
+echo "Building QScintilla $version with its patches (once, into $prefix)"
 apt-get source -qq --download-only "qscintilla2=$version"
 dpkg-source -x --no-check ./*.dsc source >/dev/null
-patch -s -d source -p1 <"$patch_file"
+for patch_file in "${patches[@]}"; do
+  patch -s -d source -p1 <"$patch_file"
+done
 mkdir build
 cd build
 qmake6 ../source/src/qscintilla.pro CONFIG+=release >/dev/null

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test; then runs them once more built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, runs the loading tests built with
-# ThreadSanitizer, and fuzzes for a bounded time.
+# ThreadSanitizer, runs the random-input run of the window under the first two sanitizers,
+# and fuzzes for a bounded time.
+# TIVELLE_RANDOM_SECONDS sets how long that random-input run lasts (60 s unless set),
+# TIVELLE_RANDOM_SEED its seed (a fixed one unless set), TIVELLE_FUZZ_SECONDS how long each
+# fuzzer runs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -10,10 +14,13 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Any sanitizer report fails its test: errors abort, leaks make the exit status non-zero.
 BUILD_DIR="$root/build-asan" BUILD_TYPE=Debug "$root/scripts/build.sh" -DTIVELLE_SANITIZE=ON
-(
+asan_env() {
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1"
-  cd "$root/build-asan" && ctest --output-on-failure
+}
+(
+  asan_env
+  cd "$root/build-asan" && ctest --output-on-failure -E '^tst_random_run$'
 )
 
 # Opening a file runs a worker thread: the tests of big files, of cancelling and of failures
@@ -25,6 +32,18 @@ BUILD_DIR="$root/build-tsan" BUILD_TARGETS="tst_document_big tst_document_files"
 (
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:ignore_noninstrumented_modules=1"
   cd "$root/build-tsan" && ctest -R '^tst_document_(big|files)$' --output-on-failure
+)
+
+# The random-input run of the window: 5 s under CTest, a minute (or as set) here. Its seed is
+# fixed unless set: some random texts make QScintilla's own HTML lexer fail an assertion
+# (LexAccessor::ColourTo, 'pos >= startSeg') with no code of ours involved, so a fresh seed
+# would make this run fail now and then for a fault outside the program.
+(
+  asan_env
+  cd "$root/build-asan"
+  TIVELLE_RANDOM_SEED="${TIVELLE_RANDOM_SEED:-1}" \
+    TIVELLE_RANDOM_SECONDS="${TIVELLE_RANDOM_SECONDS:-60}" QT_QPA_PLATFORM=offscreen \
+    tests/random_run/tst_random_run
 )
 
 "$root/scripts/fuzz.sh" "${TIVELLE_FUZZ_SECONDS:-60}"

@@ -45,6 +45,8 @@ class TestDocumentBig : public QObject
 private Q_SLOTS:
     void cleanup();
     void bigFileWithoutHighlighting();
+    void longLineWithoutHighlighting_data();
+    void longLineWithoutHighlighting();
     void cancelKeepsTheShownDocument();
     void loadedDocumentChangesHands();
 };
@@ -79,7 +81,18 @@ void TestDocumentBig::bigFileWithoutHighlighting()
     QVERIFY(!editor->isUndoAvailable());
     QVERIFY(!editor->isHighlighted());
     QVERIFY(!tagStyled());
+    const QString bigFileRemark = status->remark();
+    QVERIFY(!bigFileRemark.isEmpty());
+
+    // A long line names itself as the reason, and the size comes back with the big file.
+    const QString longLinePath = dir.filePath(QStringLiteral("long-line.html"));
+    writeBytes(longLinePath, QByteArray(kHighlightingLineLimit + 1, 'a'));
+    window.documents().openFile(longLinePath);
+    QVERIFY(!editor->isHighlighted());
     QVERIFY(!status->remark().isEmpty());
+    QVERIFY(status->remark() != bigFileRemark);
+    window.documents().openFile(bigPath);
+    QCOMPARE(status->remark(), bigFileRemark);
 
     // The editor font and text colour still reach the plain text.
     editor->setEditorFont(QFont(QStringLiteral("宋体"), 17), QColor(0x12, 0x34, 0x56));
@@ -98,6 +111,61 @@ void TestDocumentBig::bigFileWithoutHighlighting()
     window.documents().openFile(smallPath);
     QVERIFY(tagStyled());
     QVERIFY(status->remark().isEmpty());
+}
+
+void TestDocumentBig::longLineWithoutHighlighting_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("highlighted");
+
+    const QByteArray atLimit(kHighlightingLineLimit, 'a');
+    const QByteArray overLimit(kHighlightingLineLimit + 1, 'a');
+    // 网 is two bytes in the file and three in the editor: the editor's bytes count.
+    QByteArray chinese;
+    for (qsizetype i = 0; i < kHighlightingLineLimit / 3 + 1; ++i)
+        chinese += "\xcd\xf8";
+    QByteArray shortLines;
+    while (shortLines.size() <= kHighlightingLineLimit)
+        shortLines += "<p>\xcd\xf8\xd2\xb3</p>\r\n";
+    QByteArray shortCrLines = shortLines;
+    shortCrLines.replace("\r\n", "\r");
+
+    QTest::newRow("one line at the limit") << atLimit << true;
+    QTest::newRow("one line over the limit") << overLimit << false;
+    QTest::newRow("Chinese over the limit in the editor") << chinese << false;
+    QTest::newRow("a long line between short ones")
+        << QByteArray("<p>\r\n" + overLimit + "\r\n</p>\r\n") << false;
+    QTest::newRow("many short lines") << shortLines << true;
+    QTest::newRow("many short lines ended by CR") << shortCrLines << true;
+    QTest::newRow("a long line between short ones ended by LF")
+        << QByteArray("<p>\n" + overLimit + "\n</p>\n") << false;
+}
+
+void TestDocumentBig::longLineWithoutHighlighting()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, highlighted);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    writeBytes(path, bytes);
+
+    EditorWindow window;
+    SourceEditor *editor = window.editor();
+    StatusBar *status = window.statusPanes();
+    window.documents().openFile(path);
+    QCOMPARE(editor->isHighlighted(), highlighted);
+    QCOMPARE(status->remark().isEmpty(), highlighted);
+    QCOMPARE(status->paneText(7), formatKilobytes(bytes.size()));
+
+    // Typing at the end of the text keeps the line, and every byte of the file.
+    editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    QTest::keyClicks(editor, QStringLiteral("xy"));
+    QCOMPARE(status->paneText(7), formatKilobytes(bytes.size() + 2));
+    editor->SendScintilla(QsciScintillaBase::SCI_DELETEBACK);
+    editor->SendScintilla(QsciScintillaBase::SCI_DELETEBACK);
+    const QString saved = dir.filePath(QStringLiteral("saved.html"));
+    QVERIFY(window.documents().saveFile(saved));
+    QCOMPARE(fileBytes(saved), bytes);
 }
 
 void TestDocumentBig::cancelKeepsTheShownDocument()

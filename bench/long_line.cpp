@@ -1,0 +1,128 @@
+// A page minified onto one line of about 5 MB: opening it through the Open command's own code
+// until the window has painted it, and one keystroke on that line, status bar refresh and
+// repaint included.
+#include "bench/GeneratedPage.h"
+#include "bench/QtBenchmarkMain.h"
+
+#include "app/EditorWindow.h"
+#include "document/DocumentController.h"
+#include "editor/DocumentFile.h"
+#include "editor/SourceEditor.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+enum class Where { Start, Middle, End };
+
+QTemporaryDir folder;
+std::map<qsizetype, QString> pageFiles;
+
+const QString &pageFile(qsizetype gbkBytes)
+{
+    QString &path = pageFiles[gbkBytes];
+    if (path.isEmpty()) {
+        path = folder.filePath(QStringLiteral("one-line-%1.html").arg(gbkBytes));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(encodeDocument(generatedOneLinePage(gbkBytes))) < 0)
+            qFatal("cannot write %s", qPrintable(path));
+    }
+    return path;
+}
+
+// One shown window per page size with the page opened, shared by the keystroke benchmarks;
+// closed before the application goes.
+std::map<qsizetype, std::unique_ptr<EditorWindow>> windows;
+
+EditorWindow &windowWith(qsizetype gbkBytes)
+{
+    auto &window = windows[gbkBytes];
+    if (!window) {
+        window = std::make_unique<EditorWindow>();
+        window->show();
+        window->documents().openFile(pageFile(gbkBytes));
+        QApplication::processEvents();
+    }
+    return *window;
+}
+
+void typeKey(SourceEditor &editor)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&editor, &press);
+}
+
+long caretPosition(SourceEditor &editor, Where where)
+{
+    const long length = editor.SendScintilla(SourceEditor::SCI_GETLENGTH);
+    switch (where) {
+    case Where::Start:
+        return 0;
+    case Where::End:
+        return length;
+    case Where::Middle:
+        break;
+    }
+    // The middle byte may fall inside a Chinese character.
+    return editor.SendScintilla(SourceEditor::SCI_POSITIONBEFORE,
+                                editor.SendScintilla(SourceEditor::SCI_POSITIONAFTER, length / 2));
+}
+
+void open(benchmark::State &state)
+{
+    const QString &path = pageFile(state.range(0));
+    EditorWindow window;
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        window.documents().openFile(path);
+        window.editor()->viewport()->repaint();
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(path).size());
+    state.counters["highlighted"] = window.editor()->isHighlighted();
+}
+
+void keystroke(benchmark::State &state, Where where)
+{
+    SourceEditor &editor = *windowWith(state.range(0)).editor();
+    const long position = caretPosition(editor, where);
+    editor.SendScintilla(SourceEditor::SCI_GOTOPOS, position);
+    editor.viewport()->repaint();
+
+    long typed = 0;
+    for (auto _ : state) {
+        typeKey(editor);
+        editor.viewport()->repaint();
+        ++typed;
+    }
+
+    // Leave the document as it was for the next benchmark of this size.
+    editor.SendScintilla(SourceEditor::SCI_DELETERANGE, position, typed);
+    editor.SendScintilla(SourceEditor::SCI_EMPTYUNDOBUFFER);
+    state.counters["highlighted"] = editor.isHighlighted();
+}
+
+void lineSizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgName("bytes")->Arg(100 << 10)->Arg(1 << 20)->Arg(5 << 20);
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+} // namespace
+
+BENCHMARK(open)->Apply(lineSizes)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(keystroke, start, Where::Start)->Apply(lineSizes);
+BENCHMARK_CAPTURE(keystroke, middle, Where::Middle)->Apply(lineSizes);
+BENCHMARK_CAPTURE(keystroke, end, Where::End)->Apply(lineSizes);
+
+int main(int argc, char *argv[])
+{
+    return runQtBenchmarks(argc, argv, [] { windows.clear(); });
+}

@@ -1,0 +1,516 @@
+// Drives a real editor window with random but reproducible input for a bounded time: menu
+// items, toolbar buttons, typing, selections, right-clicks, reference lists, the find window,
+// resizes and the File commands on files in a sandbox, every dialog answered at random. After
+// every step it checks what a user relies on. TIVELLE_RANDOM_SECONDS sets the time (5 s unless
+// set); TIVELLE_RANDOM_SEED replays the run a failure printed, and TIVELLE_RANDOM_LOG=1 prints
+// every step as it goes.
+#include "Dice.h"
+#include "ModalAnswerer.h"
+#include "RandomText.h"
+#include "WriteWatch.h"
+
+#include "app/EditorWindow.h"
+#include "app/StatusBar.h"
+#include "editing/FindDialog.h"
+#include "editor/DocumentCodec.h"
+#include "editor/GbkByteCount.h"
+#include "editor/SourceEditor.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kDefaultSeconds = 5;
+constexpr int kLogSteps = 30;
+constexpr int kStatusPaneSize = 7;
+constexpr int kStatusPaneLines = 1;
+
+// The folders of a run: everything the editor may write goes below the root.
+struct Sandbox
+{
+    QString root;
+    QString documents;
+};
+
+// Created before the application: Qt reads HOME, TMPDIR and the XDG folders once.
+Sandbox makeSandbox()
+{
+    const QByteArray base =
+        qEnvironmentVariableIsEmpty("TMPDIR") ? QByteArray("/tmp") : qgetenv("TMPDIR");
+    QByteArray pattern = base + "/tivelle-random-run-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        qFatal("cannot make a sandbox in %s", base.constData());
+    const QString root = QDir(QString::fromLocal8Bit(pattern)).canonicalPath();
+    const auto folder = [&root](const char *name) {
+        const QString path = root + QLatin1Char('/') + QLatin1String(name);
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    qputenv("HOME", folder("home").toLocal8Bit());
+    qputenv("TMPDIR", folder("tmp").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", folder("home/.config").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", folder("home/.cache").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", folder("home/.local/share").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", folder("runtime").toLocal8Bit());
+    const QString documents = folder("documents");
+    // The file dialog starts in the working folder.
+    if (!QDir::setCurrent(documents))
+        qFatal("cannot enter %s", qPrintable(documents));
+    return {root, documents};
+}
+
+Sandbox sandbox;
+
+// Files to open: a GBK page, an empty file, a long line, bytes that are no text, UTF-8 with
+// a byte-order mark and LF line breaks, a GBK page with stray bytes and CR line breaks.
+void writeFixtures(const QString &folder)
+{
+    const std::pair<const char *, QByteArray> fixtures[] = {
+        {"gbk.html", QByteArray("<html>\r\n<body>\r\n\xcd\xf8\xd2\xb3\xb1\xe0\xbc\xad\r\n</body>"
+                                "\r\n</html>\r\n")},
+        {"empty.css", QByteArray()},
+        {"one-line.html", QByteArray(20000, 'x').prepend("<p>").append("</p>")},
+        {"binary.asp", QByteArray("\x00\x01\xff\xfe\x80", 5)},
+        {"utf8.html", QByteArray("\xef\xbb\xbf<meta charset=\"utf-8\">\n<p>\xe7\xbd\x91\xe9\xa1"
+                                 "\xb5 \xf0\x9f\x98\x80</p>\n")},
+        {"stray.asp", QByteArray("<%\r\xcd\xf8\x80\xff\r%>\r")},
+    };
+    for (const auto &[name, bytes] : fixtures) {
+        QFile file(QDir(folder).filePath(QString::fromUtf8(name)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the fixture %s", name);
+    }
+}
+
+// The offscreen platform says for every pop-up and raise what it cannot do; thousands of those
+// would hide the run's own messages, its summary included, past Qt Test's warning limit.
+QtMessageHandler testHandler = nullptr;
+void dropPlatformLimits(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    testHandler(type, context, message);
+}
+
+// Stands in for the system's browser: previews are counted, nothing is started.
+class BrowserStandIn : public QObject
+{
+    Q_OBJECT
+
+public:
+    int opened = 0;
+
+public Q_SLOTS:
+    void open(const QUrl &) { ++opened; }
+};
+
+class RandomRun : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void run();
+
+private:
+    void step();
+    QStringList brokenInvariants();
+    QStringList changedDocuments();
+    void recordDocuments();
+
+    void typeInEditor();
+    void pressKeyInEditor();
+    void clickInEditor();
+    void rightClickInEditor();
+    void selectInEditor();
+    void chooseMenuItem();
+    void clickToolbarButton();
+    void doubleClickReference();
+    void useFindWindow();
+    void resizeWindow();
+    void closeWindow();
+
+    QPoint randomPointIn(QWidget &widget);
+
+    std::optional<Dice> m_dice;
+    QPointer<EditorWindow> m_window;
+    ModalAnswerer *m_answerer = nullptr;
+    std::deque<QString> m_log;
+    // The bytes of every file of the documents folder as the last step left them.
+    std::map<QString, QByteArray> m_documents;
+    BrowserStandIn m_browser;
+    int m_saves = 0;
+    bool m_logEveryStep = false;
+    size_t m_logShown = 0;
+};
+
+void RandomRun::run()
+{
+    const quint32 seed = qEnvironmentVariableIsSet("TIVELLE_RANDOM_SEED")
+                             ? qEnvironmentVariable("TIVELLE_RANDOM_SEED").toUInt()
+                             : static_cast<quint32>(QDateTime::currentMSecsSinceEpoch());
+    const int seconds = qEnvironmentVariableIsSet("TIVELLE_RANDOM_SECONDS")
+                            ? qEnvironmentVariableIntValue("TIVELLE_RANDOM_SECONDS")
+                            : kDefaultSeconds;
+    testHandler = qInstallMessageHandler(dropPlatformLimits);
+    qInfo("random run: seed %u for %d s (replay: TIVELLE_RANDOM_SEED=%u)", seed, seconds, seed);
+    m_dice.emplace(seed);
+    m_logEveryStep = qEnvironmentVariableIntValue("TIVELLE_RANDOM_LOG") != 0;
+
+    writeFixtures(sandbox.documents);
+    recordDocuments();
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_browser, "open");
+    QApplication::setQuitOnLastWindowClosed(false);
+    EditorWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    m_window = &window;
+    ModalAnswerer answerer(*m_dice, sandbox.root, sandbox.documents,
+                           [this] { return m_window->editor()->wholeText(); });
+    m_answerer = &answerer;
+    // The skin kit library was written beside the program when the window was made; from
+    // here on only the sandbox may change.
+    WriteWatch::start({sandbox.root.toStdString()});
+
+    QElapsedTimer clock;
+    clock.start();
+    int steps = 0;
+    while (clock.elapsed() < seconds * 1000) {
+        step();
+        ++steps;
+        const QStringList broken = brokenInvariants();
+        if (!broken.isEmpty()) {
+            WriteWatch::stop();
+            QString log;
+            for (const QString &line : m_log)
+                log += QStringLiteral("\n  ") + line;
+            QFAIL(
+                qPrintable(QStringLiteral("step %1 of seed %2 broke: %3\nlast steps:%4\n"
+                                          "replay with TIVELLE_RANDOM_SEED=%2 TIVELLE_RANDOM_LOG=1")
+                               .arg(steps)
+                               .arg(seed)
+                               .arg(broken.join(QStringLiteral("; ")), log)));
+        }
+    }
+    WriteWatch::stop();
+    const double elapsed = clock.elapsed() / 1000.0;
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    qInstallMessageHandler(testHandler);
+    qInfo("random run: %d steps in %.1f s, %.1f steps per second; %d saves confirmed, %d "
+          "previews, %zu files in the documents folder",
+          steps, elapsed, steps / elapsed, m_saves, m_browser.opened, m_documents.size());
+    m_answerer = nullptr;
+    window.setWindowModified(false);
+    // The window goes without asking about its text.
+    window.hide();
+}
+
+void RandomRun::step()
+{
+    using Action = void (RandomRun::*)();
+    // Weighted: editing comes most often, as it does for a user.
+    static const std::pair<int, Action> actions[] = {
+        {6, &RandomRun::typeInEditor},       {5, &RandomRun::pressKeyInEditor},
+        {3, &RandomRun::clickInEditor},      {2, &RandomRun::rightClickInEditor},
+        {3, &RandomRun::selectInEditor},     {6, &RandomRun::chooseMenuItem},
+        {5, &RandomRun::clickToolbarButton}, {3, &RandomRun::doubleClickReference},
+        {3, &RandomRun::useFindWindow},      {1, &RandomRun::resizeWindow},
+        {1, &RandomRun::closeWindow},
+    };
+    int total = 0;
+    for (const auto &[weight, action] : actions)
+        total += weight;
+    int roll = m_dice->below(total);
+    for (const auto &[weight, action] : actions) {
+        if (roll < weight) {
+            (this->*action)();
+            break;
+        }
+        roll -= weight;
+    }
+    QApplication::processEvents();
+    for (const QString &line : m_answerer->takeLog())
+        m_log.push_back(QStringLiteral("    ") + line);
+    // A logged run shows every step as it goes, so a crash shows what led to it.
+    if (m_logEveryStep)
+        for (auto line = m_log.begin() + std::min(m_log.size(), m_logShown); line != m_log.end();
+             ++line)
+            qInfo("%s", qPrintable(*line));
+    while (m_log.size() > kLogSteps)
+        m_log.pop_front();
+    m_logShown = m_log.size();
+    // A closed window is opened again, as a user starts the program again.
+    if (m_window && !m_window->isVisible())
+        m_window->show();
+}
+
+QStringList RandomRun::brokenInvariants()
+{
+    QStringList broken;
+    if (!m_window)
+        return {QStringLiteral("the window is gone")};
+    SourceEditor &editor = *m_window->editor();
+    StatusBar &status = *m_window->statusPanes();
+    const qsizetype measured = editor.countEncodedSize();
+    if (editor.encodedSize() != measured)
+        broken << QStringLiteral("the running size is %1 bytes, the text measures %2")
+                      .arg(editor.encodedSize())
+                      .arg(measured);
+    const QString size = formatKilobytes(measured);
+    if (status.paneText(kStatusPaneSize) != size)
+        broken << QStringLiteral("the size pane shows %1, the text measures %2")
+                      .arg(status.paneText(kStatusPaneSize), size);
+    const QString lines = QString::number(editor.lines());
+    if (status.paneText(kStatusPaneLines) != lines)
+        broken << QStringLiteral("pane 1 shows %1 lines, the text has %2")
+                      .arg(status.paneText(kStatusPaneLines), lines);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget != m_window && widget != &m_window->findDialog() &&
+            widget->windowType() != Qt::ToolTip)
+            broken << QStringLiteral("a window was left open: %1 \"%2\"")
+                          .arg(widget->metaObject()->className(), widget->windowTitle());
+    for (const std::string &write : WriteWatch::takeViolations())
+        broken
+            << QStringLiteral("written outside the sandbox: %1").arg(QString::fromStdString(write));
+    broken << m_answerer->takeProblems();
+    broken << changedDocuments();
+    return broken;
+}
+
+// Every file of the documents folder holds what it held, or a text the editor saved there in
+// this step, complete.
+QStringList RandomRun::changedDocuments()
+{
+    std::multimap<QString, QString> saved;
+    for (ModalAnswerer::Save &save : m_answerer->takeSaves())
+        saved.emplace(QDir::cleanPath(save.path), std::move(save.text));
+    m_saves += static_cast<int>(saved.size());
+    QStringList broken;
+    std::map<QString, QByteArray> before = std::exchange(m_documents, {});
+    recordDocuments();
+    for (const auto &[path, bytes] : m_documents) {
+        const auto old = before.find(path);
+        if (old != before.end() && old->second == bytes)
+            continue;
+        const DocumentText decoded = decodeDocument(bytes);
+        const auto [first, last] = saved.equal_range(path);
+        bool matches = false;
+        for (auto it = first; it != last && decoded.result.ok(); ++it)
+            matches = matches || it->second == decoded.text();
+        if (!matches)
+            broken << QStringLiteral("%1 holds %2 bytes that no save wrote")
+                          .arg(path)
+                          .arg(bytes.size());
+    }
+    for (const auto &[path, bytes] : before)
+        if (!m_documents.count(path))
+            broken << QStringLiteral("%1 disappeared").arg(path);
+    return broken;
+}
+
+void RandomRun::recordDocuments()
+{
+    QDirIterator files(sandbox.documents, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = QDir::cleanPath(files.next());
+        QFile file(path);
+        m_documents[path] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+}
+
+QPoint RandomRun::randomPointIn(QWidget &widget)
+{
+    return {m_dice->below(std::max(1, widget.width())),
+            m_dice->below(std::max(1, widget.height()))};
+}
+
+void RandomRun::typeInEditor()
+{
+    const QString text = randomText(*m_dice, 8);
+    m_log.push_back(QStringLiteral("type \"%1\"").arg(text));
+    typeText(m_window->editor(), text);
+}
+
+void RandomRun::pressKeyInEditor()
+{
+    static const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Backspace, Qt::NoModifier},
+        {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Left, Qt::ShiftModifier},
+        {Qt::Key_Right, Qt::NoModifier},  {Qt::Key_Up, Qt::ShiftModifier},
+        {Qt::Key_Down, Qt::NoModifier},   {Qt::Key_Home, Qt::NoModifier},
+        {Qt::Key_End, Qt::ShiftModifier}, {Qt::Key_PageDown, Qt::NoModifier},
+        {Qt::Key_Tab, Qt::NoModifier},    {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_Y, Qt::ControlModifier}, {Qt::Key_A, Qt::ControlModifier},
+        {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier},
+        {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier},
+    };
+    const auto &[key, modifiers] = m_dice->pick(keys);
+    m_log.push_back(QStringLiteral("key %1 with %2").arg(key).arg(modifiers.toInt()));
+    QTest::keyClick(m_window->editor(), key, modifiers);
+}
+
+void RandomRun::clickInEditor()
+{
+    QWidget *viewport = m_window->editor()->viewport();
+    const QPoint point = randomPointIn(*viewport);
+    if (m_dice->chance(30)) {
+        const QPoint end = randomPointIn(*viewport);
+        m_log.push_back(QStringLiteral("drag in the editor from (%1, %2) to (%3, %4)")
+                            .arg(point.x())
+                            .arg(point.y())
+                            .arg(end.x())
+                            .arg(end.y()));
+        QTest::mousePress(viewport, Qt::LeftButton, {}, point);
+        QTest::mouseMove(viewport, end);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
+        return;
+    }
+    m_log.push_back(
+        QStringLiteral("click in the editor at (%1, %2)").arg(point.x()).arg(point.y()));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+}
+
+void RandomRun::rightClickInEditor()
+{
+    QWidget *viewport = m_window->editor()->viewport();
+    const QPoint point = randomPointIn(*viewport);
+    m_log.push_back(
+        QStringLiteral("right-click in the editor at (%1, %2)").arg(point.x()).arg(point.y()));
+    QTest::mouseClick(viewport, Qt::RightButton, {}, point);
+}
+
+void RandomRun::selectInEditor()
+{
+    SourceEditor &editor = *m_window->editor();
+    const long length = editor.SendScintilla(SourceEditor::SCI_GETLENGTH);
+    const long anchor = m_dice->below(static_cast<int>(length) + 1);
+    const long caret = m_dice->below(static_cast<int>(length) + 1);
+    m_log.push_back(QStringLiteral("select %1 to %2").arg(anchor).arg(caret));
+    // Positions inside a character move out of it, as Scintilla does for the mouse.
+    editor.SendScintilla(
+        SourceEditor::SCI_SETSEL,
+        editor.SendScintilla(SourceEditor::SCI_POSITIONBEFORE,
+                             editor.SendScintilla(SourceEditor::SCI_POSITIONAFTER, anchor)),
+        editor.SendScintilla(SourceEditor::SCI_POSITIONBEFORE,
+                             editor.SendScintilla(SourceEditor::SCI_POSITIONAFTER, caret)));
+}
+
+void RandomRun::chooseMenuItem()
+{
+    // Every item of the bar and of the right-button menu, submenus included.
+    QList<QAction *> items;
+    QList<QMenu *> menus{m_window->contextMenu()};
+    for (QAction *action : m_window->menuBar()->actions())
+        if (action->menu())
+            menus << action->menu();
+    while (!menus.isEmpty()) {
+        for (QAction *action : menus.takeFirst()->actions()) {
+            if (action->menu())
+                menus << action->menu();
+            else if (!action->isSeparator())
+                items << action;
+        }
+    }
+    QAction *item = m_dice->pick(items);
+    m_log.push_back(QStringLiteral("menu item \"%1\"").arg(item->text()));
+    item->trigger();
+}
+
+void RandomRun::clickToolbarButton()
+{
+    QTabWidget &tabs = *m_window->toolbarTabs();
+    const int page = m_dice->below(tabs.count());
+    QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(page).center());
+    QList<QToolButton *> buttons;
+    for (QToolButton *button : tabs.currentWidget()->findChildren<QToolButton *>())
+        if (button->isVisible())
+            buttons << button;
+    if (buttons.isEmpty()) {
+        m_log.push_back(QStringLiteral("toolbar page %1 shows no button").arg(page));
+        return;
+    }
+    QToolButton *button = m_dice->pick(buttons);
+    m_log.push_back(
+        QStringLiteral("toolbar button %1 \"%2\"").arg(button->objectName(), button->text()));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void RandomRun::doubleClickReference()
+{
+    QTabWidget &tabs = *m_window->referenceTabs();
+    const int page = m_dice->below(tabs.count());
+    QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(page).center());
+    auto *list = tabs.currentWidget()->findChild<QListWidget *>();
+    if (!list || list->count() == 0 || !list->isVisible())
+        return;
+    QListWidgetItem *item = list->item(m_dice->below(list->count()));
+    list->scrollToItem(item);
+    const QRect rect = list->visualItemRect(item);
+    m_log.push_back(QStringLiteral("double-click %1 \"%2\"").arg(list->objectName(), item->text()));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// The find window stays open beside the editor while other steps go on.
+void RandomRun::useFindWindow()
+{
+    FindDialog &find = m_window->findDialog();
+    if (!find.isVisible()) {
+        m_log.push_back(QStringLiteral("open the find window"));
+        m_window->run(Command::Find);
+        return;
+    }
+    m_answerer->answerDialog(find);
+}
+
+void RandomRun::resizeWindow()
+{
+    const QSize size(m_dice->between(40, 1400), m_dice->between(40, 1000));
+    m_log.push_back(QStringLiteral("resize to %1 × %2").arg(size.width()).arg(size.height()));
+    m_window->resize(size);
+}
+
+void RandomRun::closeWindow()
+{
+    m_log.push_back(QStringLiteral("close the window"));
+    m_window->close();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    sandbox = makeSandbox();
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        RandomRun run;
+        QStringList arguments = app.arguments();
+        // A logged run prints more lines than Qt Test lets through by default.
+        if (qEnvironmentVariableIntValue("TIVELLE_RANDOM_LOG") != 0)
+            arguments << QStringLiteral("-maxwarnings") << QStringLiteral("0");
+        status = QTest::qExec(&run, arguments);
+    }
+    QDir(sandbox.root).removeRecursively();
+    return status;
+}
+
+#include "tst_random_run.moc"
