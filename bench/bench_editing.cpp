@@ -1,6 +1,7 @@
 // Typing in documents from 100 KB to 50 MB: what one keystroke costs, status bar refresh and
 // repaint included, and what the status bar refresh costs. Caret moves on a page of one long
 // line: what the caret panes cost.
+#include "bench/EditorBench.h"
 #include "bench/GeneratedPage.h"
 #include "bench/QtBenchmarkMain.h"
 
@@ -15,8 +16,6 @@
 #include <memory>
 
 namespace {
-
-enum class Where { Start, Middle, End };
 
 void typeKey(SourceEditor &editor)
 {
@@ -76,22 +75,6 @@ EditorWindow &oneLineWindowWith(qsizetype gbkBytes)
         QApplication::processEvents();
     }
     return *window;
-}
-
-long caretPosition(SourceEditor &editor, Where where)
-{
-    const long length = editor.SendScintilla(SourceEditor::SCI_GETLENGTH);
-    switch (where) {
-    case Where::Start:
-        return 0;
-    case Where::End:
-        return length;
-    case Where::Middle:
-        break;
-    }
-    // The middle byte may fall inside a Chinese character.
-    return editor.SendScintilla(SourceEditor::SCI_POSITIONBEFORE,
-                                editor.SendScintilla(SourceEditor::SCI_POSITIONAFTER, length / 2));
 }
 
 void keystroke(benchmark::State &state, Where where)

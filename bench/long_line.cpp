@@ -1,6 +1,7 @@
 // A page minified onto one line of about 5 MB: opening it through the Open command's own code
 // until the window has painted it, and one keystroke on that line, status bar refresh and
 // repaint included.
+#include "bench/EditorBench.h"
 #include "bench/GeneratedPage.h"
 #include "bench/QtBenchmarkMain.h"
 
@@ -18,8 +19,6 @@
 #include <memory>
 
 namespace {
-
-enum class Where { Start, Middle, End };
 
 QTemporaryDir folder;
 std::map<qsizetype, QString> pageFiles;
@@ -59,34 +58,9 @@ void typeKey(SourceEditor &editor)
     QApplication::sendEvent(&editor, &press);
 }
 
-long caretPosition(SourceEditor &editor, Where where)
-{
-    const long length = editor.SendScintilla(SourceEditor::SCI_GETLENGTH);
-    switch (where) {
-    case Where::Start:
-        return 0;
-    case Where::End:
-        return length;
-    case Where::Middle:
-        break;
-    }
-    // The middle byte may fall inside a Chinese character.
-    return editor.SendScintilla(SourceEditor::SCI_POSITIONBEFORE,
-                                editor.SendScintilla(SourceEditor::SCI_POSITIONAFTER, length / 2));
-}
-
 void open(benchmark::State &state)
 {
-    const QString &path = pageFile(state.range(0));
-    EditorWindow window;
-    window.show();
-    QApplication::processEvents();
-    for (auto _ : state) {
-        window.documents().openFile(path);
-        window.editor()->viewport()->repaint();
-    }
-    state.SetBytesProcessed(state.iterations() * QFile(path).size());
-    state.counters["highlighted"] = window.editor()->isHighlighted();
+    measureOpen(state, pageFile(state.range(0)));
 }
 
 void keystroke(benchmark::State &state, Where where)

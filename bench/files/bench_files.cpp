@@ -1,6 +1,7 @@
 // Open and Save of generated pages from 100 KB to 50 MB, as GBK and as UTF-8, through the File
 // commands' own code once the file is chosen. Open counts until the window has painted the new
 // text.
+#include "bench/EditorBench.h"
 #include "bench/GeneratedPage.h"
 #include "bench/QtBenchmarkMain.h"
 
@@ -38,16 +39,7 @@ const QString &pageFile(qsizetype gbkBytes, Encoding encoding)
 
 void openPage(benchmark::State &state, Encoding encoding)
 {
-    const QString &path = pageFile(state.range(0), encoding);
-    EditorWindow window;
-    window.show();
-    QApplication::processEvents();
-    for (auto _ : state) {
-        window.documents().openFile(path);
-        window.editor()->viewport()->repaint();
-    }
-    state.SetBytesProcessed(state.iterations() * QFile(path).size());
-    state.counters["highlighted"] = window.editor()->isHighlighted();
+    measureOpen(state, pageFile(state.range(0), encoding));
 }
 
 void savePage(benchmark::State &state, Encoding encoding)
