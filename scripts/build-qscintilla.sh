@@ -4,7 +4,9 @@
 # - accessibility: its accessibility notifications run only while an accessibility client is
 #   active, so a keystroke no longer counts every character from the document start;
 # - long-lines: an edit in a long line lays the line out again only from the first changed
-#   character.
+#   character; a long line is measured by adding up character advances and pair kerning
+#   (ligatures and other shaping laid out as usual), and drawing its end no longer walks it
+#   from its start.
 # The library goes to ~/.cache/tivelle/qscintilla/lib (never into
 # the repository); CMake links it when present. A second run with the same version and patch
 # returns at once.
