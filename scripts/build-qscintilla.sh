@@ -4,7 +4,12 @@
 # - accessibility: its accessibility notifications run only while an accessibility client is
 #   active, so a keystroke no longer counts every character from the document start;
 # - long-lines: an edit in a long line lays the line out again only from the first changed
-#   character.
+#   character; a long line is measured by adding up character advances and pair kerning
+#   (ligatures and other shaping laid out as usual), and drawing its end no longer walks it
+#   from its start.
+# It is built as a release library is meant to be, with NDEBUG: Debian's build keeps the
+# library's internal assertions, and the HTML lexer's trips on text a user can type ("&<!"),
+# aborting the program where the code after the assertion copes.
 # The library goes to ~/.cache/tivelle/qscintilla/lib (never into
 # the repository); CMake links it when present. A second run with the same version and patch
 # returns at once.
@@ -12,9 +17,10 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 prefix="${HOME}/.cache/tivelle/qscintilla"
 patches=("$root"/scripts/qscintilla-*.patch)
+qmake_options=(CONFIG+=release DEFINES+=NDEBUG)
 
 version="$(dpkg-query -W -f='${Version}' libqscintilla2-qt6-dev)"
-stamp="$version $(cat "${patches[@]}" | sha256sum | cut -d' ' -f1)"
+stamp="$version $(cat "${patches[@]}" | sha256sum | cut -d' ' -f1) ${qmake_options[*]}"
 if [ -f "$prefix/stamp" ] && [ "$(cat "$prefix/stamp")" = "$stamp" ] \
     && [ -e "$prefix/lib/libqscintilla2_qt6.so" ]; then
   exit 0
@@ -53,7 +59,7 @@ for patch_file in "${patches[@]}"; do
 done
 mkdir build
 cd build
-qmake6 ../source/src/qscintilla.pro CONFIG+=release >/dev/null
+qmake6 ../source/src/qscintilla.pro "${qmake_options[@]}" >/dev/null
 make -s -j2 >/dev/null
 
 rm -rf "$prefix/lib"
