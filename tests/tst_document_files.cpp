@@ -169,8 +169,8 @@ void TestDocumentFiles::readFailures()
     QVERIFY(user.permissionsCount());
     const DocumentBytes document = readDocumentBytes(pathIn(dir, name));
     QVERIFY(!document.ok());
-    QVERIFY(document.bytes.isEmpty());
-    QVERIFY2(document.error.contains(reason), qPrintable(document.error));
+    QVERIFY(document.bytes().isEmpty());
+    QVERIFY2(document.error().contains(reason), qPrintable(document.error()));
 }
 
 void TestDocumentFiles::gbkRoundTrip()
