@@ -42,9 +42,10 @@ void DocumentBytes::release(QByteArrayView part) const
     const auto end = begin + static_cast<quintptr>(part.size());
     if (!m_mapped || begin < mapped || end > mappedEnd)
         return;
-    // The system may map a file's bytes in huge pages, which leave memory only whole; a pass
-    // goes forward, so the block that holds begin is behind it once a block boundary is.
-    // Released pages come back from the file when read again.
+    // The system may map a file in huge pages, which leave memory only whole: whole blocks
+    // go, from the one that holds the part's start (a pass goes forward, so the block's
+    // earlier bytes are behind it too) to the last one the part completes. Released pages
+    // come back from the file when they are read again.
     const quintptr first = mapped + (begin - mapped) / kReleaseBlock * kReleaseBlock;
     const quintptr last =
         end == mappedEnd ? end : mapped + (end - mapped) / kReleaseBlock * kReleaseBlock;
