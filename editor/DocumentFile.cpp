@@ -44,11 +44,12 @@ void DocumentBytes::release(QByteArrayView part) const
         return;
     // The system may map a file in huge pages, which leave memory only whole: whole blocks
     // go, from the one that holds the part's start (a pass goes forward, so the block's
-    // earlier bytes are behind it too) to the last one the part completes. Released pages
-    // come back from the file when they are read again.
+    // earlier bytes are behind it too) to the last one the part completes. The rest of a
+    // block stays, and so does a file smaller than one: each release makes every core that
+    // runs the process flush its address translations, which costs more than a small file's
+    // memory is worth. Released pages come back from the file when they are read again.
     const quintptr first = mapped + (begin - mapped) / kReleaseBlock * kReleaseBlock;
-    const quintptr last =
-        end == mappedEnd ? end : mapped + (end - mapped) / kReleaseBlock * kReleaseBlock;
+    const quintptr last = mapped + (end - mapped) / kReleaseBlock * kReleaseBlock;
     if (last > first)
         madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
 #else
