@@ -1,6 +1,7 @@
 #include "editor/DocumentLoader.h"
 
 #include "editor/DocumentFile.h"
+#include "editor/MappedFileGuard.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
@@ -22,6 +23,7 @@ constexpr const char *kProgressTitle = "打开";
 constexpr const char *kProgressText = "正在打开文件……";
 constexpr const char *kCancelText = "取消";
 constexpr const char *kOutOfMemory = "内存不足，无法容纳这个文件的内容。";
+constexpr const char *kFileCutShort = "文件在读取时被其他程序截短了，没有打开。";
 
 // What the worker and the user-interface thread share while a file loads.
 struct LoadState
@@ -151,7 +153,11 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
         room = bytes.size();
     };
     const auto done = [&file](QByteArrayView input) { file.release(input); };
-    const DecodeResult result = decodeDocument(bytes, {append, restart, done});
+    DecodeResult result;
+    if (!readMappedFile(bytes, [&] { result = decodeDocument(bytes, {append, restart, done}); })) {
+        state.error = QString::fromUtf8(kFileCutShort);
+        return;
+    }
     // An empty file gives no piece of text, and still opens.
     if (result.ok() && !outOfMemory && !state.cancelled)
         ensureDocument();
