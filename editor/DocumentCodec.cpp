@@ -54,11 +54,47 @@ int gbCharacterLength(const Byte *p, const Byte *end)
 
 using CharacterLength = int (*)(const Byte *, const Byte *);
 
-qsizetype countStrays(QByteArrayView bytes, CharacterLength characterLength)
+// Where the piece that begins at start ends: after a byte below `below`, which is a character
+// of its own in the encoding, so each piece decodes exactly as it would inside the whole.
+qsizetype pieceEnd(QByteArrayView bytes, qsizetype start, qsizetype pieceSize, Byte below)
+{
+    const qsizetype limit = start + pieceSize;
+    if (limit >= bytes.size())
+        return bytes.size();
+    for (qsizetype end = limit; end > start; --end)
+        if (static_cast<Byte>(bytes[end - 1]) < below)
+            return end;
+    for (qsizetype end = limit; end < bytes.size(); ++end)
+        if (static_cast<Byte>(bytes[end]) < below)
+            return end + 1;
+    return bytes.size();
+}
+
+// One pass over the input in pieces that split no character (see pieceEnd), telling the sink
+// of each piece read, so that a mapped file need never be in memory whole. Stops when visit
+// returns false, and then returns false.
+template <typename Visit>
+bool eachPiece(QByteArrayView bytes, qsizetype pieceSize, Byte below, const Utf8Sink &sink,
+               Visit visit)
+{
+    for (qsizetype start = 0; start < bytes.size();) {
+        const qsizetype end = pieceEnd(bytes, start, pieceSize, below);
+        const QByteArrayView piece = bytes.sliced(start, end - start);
+        const bool goOn = visit(piece);
+        if (sink.done)
+            sink.done(piece);
+        if (!goOn)
+            return false;
+        start = end;
+    }
+    return true;
+}
+
+qsizetype countStrays(QByteArrayView piece, CharacterLength characterLength)
 {
     qsizetype strays = 0;
-    const Byte *end = bytesOf(bytes) + bytes.size();
-    for (const Byte *p = bytesOf(bytes); p < end;) {
+    const Byte *end = bytesOf(piece) + piece.size();
+    for (const Byte *p = bytesOf(piece); p < end;) {
         const int length = characterLength(p, end);
         strays += length == 0;
         p += length > 0 ? length : 1;
@@ -69,10 +105,10 @@ qsizetype countStrays(QByteArrayView bytes, CharacterLength characterLength)
 enum class Utf8Scan { Ascii, Valid, Invalid };
 
 // Stops at the first byte that is not strictly valid UTF-8.
-Utf8Scan scanUtf8(QByteArrayView bytes)
+Utf8Scan scanUtf8(QByteArrayView piece)
 {
-    const Byte *p = bytesOf(bytes);
-    const Byte *end = p + bytes.size();
+    const Byte *p = bytesOf(piece);
+    const Byte *end = p + piece.size();
     bool beyondAscii = false;
     while (p < end) {
         // Markup is mostly ASCII: eight bytes at a time.
@@ -98,26 +134,56 @@ Utf8Scan scanUtf8(QByteArrayView bytes)
     return beyondAscii ? Utf8Scan::Valid : Utf8Scan::Ascii;
 }
 
+// The passes that find the encoding, each over the whole input in pieces.
+class Detection
+{
+public:
+    Detection(QByteArrayView bytes, qsizetype pieceSize, const Utf8Sink &sink)
+        : m_bytes(bytes), m_pieceSize(pieceSize), m_sink(sink)
+    {
+    }
+
+    bool hasNul() const
+    {
+        return !eachPiece(m_bytes, m_pieceSize, 0x80, m_sink,
+                          [](QByteArrayView piece) { return !piece.contains('\0'); });
+    }
+
+    Utf8Scan scanUtf8(qsizetype from = 0) const
+    {
+        bool beyondAscii = false;
+        const bool valid =
+            eachPiece(m_bytes.sliced(from), m_pieceSize, 0x80, m_sink, [&](QByteArrayView piece) {
+                const Utf8Scan scan = ::scanUtf8(piece);
+                beyondAscii = beyondAscii || scan == Utf8Scan::Valid;
+                return scan != Utf8Scan::Invalid;
+            });
+        if (!valid)
+            return Utf8Scan::Invalid;
+        return beyondAscii ? Utf8Scan::Valid : Utf8Scan::Ascii;
+    }
+
+    // GB18030 pieces end after a byte below 0x30, UTF-8 pieces after an ASCII byte.
+    qsizetype countStrays(CharacterLength characterLength, Byte below) const
+    {
+        qsizetype strays = 0;
+        eachPiece(m_bytes, m_pieceSize, below, m_sink, [&](QByteArrayView piece) {
+            strays += ::countStrays(piece, characterLength);
+            return true;
+        });
+        return strays;
+    }
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_pieceSize;
+    const Utf8Sink &m_sink;
+};
+
 CharsetFamily declaredFamily(QByteArrayView bytes)
 {
     const std::vector<CharsetDeclaration> declarations = findCharsetDeclarations(bytes);
     return declarations.empty() ? CharsetFamily::Other : declarations.front().family;
-}
-
-// Where the piece that begins at start ends: after a byte below `below`, which is a character
-// of its own in the encoding, so each piece decodes exactly as it would inside the whole.
-qsizetype pieceEnd(QByteArrayView bytes, qsizetype start, qsizetype pieceSize, Byte below)
-{
-    const qsizetype limit = start + pieceSize;
-    if (limit >= bytes.size())
-        return bytes.size();
-    for (qsizetype end = limit; end > start; --end)
-        if (static_cast<Byte>(bytes[end - 1]) < below)
-            return end;
-    for (qsizetype end = limit; end < bytes.size(); ++end)
-        if (static_cast<Byte>(bytes[end]) < below)
-            return end + 1;
-    return bytes.size();
 }
 
 char16_t utf16Unit(const Byte *p, bool bigEndian)
@@ -207,16 +273,11 @@ private:
 
 bool PieceDecoder::utf8(QByteArrayView bytes, bool valid)
 {
-    for (qsizetype start = 0; start < bytes.size();) {
-        const qsizetype end = pieceEnd(bytes, start, m_pieceSize, 0x80);
-        const QByteArrayView piece = bytes.sliced(start, end - start);
+    return eachPiece(bytes, m_pieceSize, 0x80, m_sink, [&](QByteArrayView piece) {
         // Every character of the marks' range starts with F4.
         const bool asItIs = valid && !piece.contains('\xF4');
-        if (!(asItIs ? append(piece) : append(utf8WithStrays(piece))))
-            return false;
-        start = end;
-    }
-    return true;
+        return asItIs ? append(piece) : append(utf8WithStrays(piece));
+    });
 }
 
 QByteArray PieceDecoder::utf8WithStrays(QByteArrayView piece)
@@ -272,7 +333,10 @@ bool PieceDecoder::utf16(QByteArrayView bytes, bool bigEndian)
             }
             p += size;
         }
-        if (!append(utf8))
+        const bool goOn = append(utf8);
+        if (m_sink.done)
+            m_sink.done(bytes.sliced(start, end - start));
+        if (!goOn)
             return false;
         start = end;
     }
@@ -282,9 +346,8 @@ bool PieceDecoder::utf16(QByteArrayView bytes, bool bigEndian)
 bool PieceDecoder::gbk(QByteArrayView bytes, const std::function<bool()> &preferUtf8)
 {
     bool decided = !preferUtf8;
-    for (qsizetype start = 0; start < bytes.size();) {
-        const qsizetype end = pieceEnd(bytes, start, m_pieceSize, 0x30);
-        const QByteArrayView piece = bytes.sliced(start, end - start);
+    bool asUtf8 = false;
+    const bool goOn = eachPiece(bytes, m_pieceSize, 0x30, m_sink, [&](QByteArrayView piece) {
         // Stateless: a file that ends in the middle of a character has a stray byte there,
         // not a text whose last byte is quietly held back. A decoder of its own for each
         // piece: one that has seen an error stays in error.
@@ -296,19 +359,19 @@ bool PieceDecoder::gbk(QByteArrayView bytes, const std::function<bool()> &prefer
         if (decoder.hasError() || utf8.contains('\xF4')) {
             if (!decided) {
                 decided = true;
-                if (preferUtf8()) {
-                    m_sink.restart();
-                    m_result = {{}, {Encoding::Utf8, false}, 0};
-                    return this->utf8(bytes, false);
-                }
+                asUtf8 = preferUtf8();
+                if (asUtf8)
+                    return false;
             }
             utf8 = gbkWithStrays(piece);
         }
-        if (!append(utf8))
-            return false;
-        start = end;
-    }
-    return true;
+        return append(utf8);
+    });
+    if (!asUtf8)
+        return goOn;
+    m_sink.restart();
+    m_result = {{}, {Encoding::Utf8, false}, 0};
+    return utf8(bytes, false);
 }
 
 QByteArray PieceDecoder::gbkWithStrays(QByteArrayView piece)
@@ -440,14 +503,15 @@ DecodeResult decodeDocument(QByteArrayView bytes, const Utf8Sink &sink, qsizetyp
             return result;
         }
     }
+    const Detection detection(bytes, pieceSize, sink);
     // A NUL byte never occurs in a text page: it marks a binary file.
-    if (bytes.contains('\0'))
+    if (detection.hasNul())
         return {QString::fromUtf8(kBinaryData), {}, 0};
 
     if (const QByteArrayView mark = byteOrderMark(Encoding::Utf8); bytes.startsWith(mark)) {
         result.encoding = {Encoding::Utf8, true};
-        const QByteArrayView text = bytes.sliced(mark.size());
-        decoder.utf8(text, scanUtf8(text) != Utf8Scan::Invalid);
+        const bool valid = detection.scanUtf8(mark.size()) != Utf8Scan::Invalid;
+        decoder.utf8(bytes.sliced(mark.size()), valid);
         return result;
     }
     if (const QByteArrayView mark = byteOrderMark(Encoding::Gbk); bytes.startsWith(mark)) {
@@ -456,7 +520,7 @@ DecodeResult decodeDocument(QByteArrayView bytes, const Utf8Sink &sink, qsizetyp
         return result;
     }
 
-    switch (scanUtf8(bytes)) {
+    switch (detection.scanUtf8()) {
     case Utf8Scan::Valid:
         result.encoding = {Encoding::Utf8, false};
         decoder.utf8(bytes, true);
@@ -467,9 +531,9 @@ DecodeResult decodeDocument(QByteArrayView bytes, const Utf8Sink &sink, qsizetyp
         decoder.utf8(bytes, true);
         break;
     case Utf8Scan::Invalid:
-        decoder.gbk(bytes, [bytes] {
-            const qsizetype gbkStrays = countStrays(bytes, gbCharacterLength);
-            const qsizetype utf8Strays = countStrays(bytes, Utf8::characterLength);
+        decoder.gbk(bytes, [&] {
+            const qsizetype gbkStrays = detection.countStrays(gbCharacterLength, 0x30);
+            const qsizetype utf8Strays = detection.countStrays(Utf8::characterLength, 0x80);
             return utf8Strays < gbkStrays ||
                    (utf8Strays == gbkStrays && declaredFamily(bytes) == CharsetFamily::Utf8);
         });

@@ -12,16 +12,19 @@
 // file decoded and encoded again in the encoding it was found in gives the same bytes. Plain
 // functions over bytes, safe on any thread.
 
-// Decoding goes piece by piece, so a huge file is never held twice as converted text.
+// Decoding goes piece by piece, so a huge file is never held twice as converted text; the
+// passes that find the encoding read the file in pieces of the same size.
 constexpr qsizetype kDecodePieceSize = qsizetype(1) << 20;
 
 // Receives the decoded text in pieces. Returning false from append stops the decoding;
 // restart drops every piece appended so far (the decoder changed its mind about the
-// encoding).
+// encoding). done, when set, hears of each stretch of the input that a pass over it has read:
+// a mapped file may let those bytes leave memory until a later pass reads them again.
 struct Utf8Sink
 {
     std::function<bool(QByteArrayView utf8)> append;
     std::function<void()> restart;
+    std::function<void(QByteArrayView input)> done = {};
 };
 
 struct DecodeResult

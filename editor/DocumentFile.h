@@ -4,7 +4,10 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
+
+#include <memory>
 
 // Reading and writing document files; DocumentCodec turns their bytes into text and back.
 
@@ -12,13 +15,31 @@
 // memory, and no page the program is meant for comes near it.
 constexpr qint64 kMaxDocumentFileSize = qint64(1) << 30;
 
-// The bytes of a document file, or why the file cannot be read as one.
-struct DocumentBytes
+// The bytes of a document file, or why the file cannot be read as one. The file is mapped
+// rather than copied when the system allows it: bytes a pass over the file is done with can
+// then leave memory, and come back from the file when they are read again.
+class DocumentBytes
 {
-    QByteArray bytes;
-    QString error; // empty when bytes holds the whole file
+public:
+    DocumentBytes() = default;
+    explicit DocumentBytes(QString error) : m_error(std::move(error)) {}
 
-    bool ok() const { return error.isEmpty(); }
+    QByteArrayView bytes() const;
+    // Empty when bytes() holds the whole file.
+    const QString &error() const { return m_error; }
+    bool ok() const { return m_error.isEmpty(); }
+
+    // Lets these bytes of bytes() leave memory until they are read again. Copied bytes stay.
+    void release(QByteArrayView part) const;
+
+private:
+    friend DocumentBytes readDocumentBytes(const QString &path);
+
+    QString m_error;
+    std::unique_ptr<QFile> m_file; // keeps the mapping
+    const uchar *m_mapped = nullptr;
+    qsizetype m_mappedSize = 0;
+    QByteArray m_copy;
 };
 
 // Reads a whole regular file of at most kMaxDocumentFileSize bytes. Devices and pipes are

@@ -1,6 +1,7 @@
 #include "editor/DocumentLoader.h"
 
 #include "editor/DocumentFile.h"
+#include "editor/MappedFileGuard.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
@@ -22,6 +23,7 @@ constexpr const char *kProgressTitle = "打开";
 constexpr const char *kProgressText = "正在打开文件……";
 constexpr const char *kCancelText = "取消";
 constexpr const char *kOutOfMemory = "内存不足，无法容纳这个文件的内容。";
+constexpr const char *kFileCutShort = "文件在读取时被其他程序截短了，没有打开。";
 
 // What the worker and the user-interface thread share while a file loads.
 struct LoadState
@@ -100,26 +102,39 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
 {
     const DocumentBytes file = readDocumentBytes(path);
     if (!file.ok()) {
-        state.error = file.error;
+        state.error = file.error();
         return;
     }
-    state.total = file.bytes.size();
+    const QByteArrayView bytes = file.bytes();
+    state.total = bytes.size();
     // Without highlighting the document keeps no style bytes.
-    state.highlighted = file.bytes.size() <= kHighlightingSizeLimit;
-    // Asks the user-interface thread for an empty document with room for capacity bytes and
-    // waits for it; a document asked for earlier is dropped there.
-    const auto requestDocument = [&](qsizetype capacity) {
-        state.capacity = capacity;
+    state.highlighted = bytes.size() <= kHighlightingSizeLimit;
+    // The document is asked for with the first piece of text, once the passes that find the
+    // encoding are over, and the file's bytes leave memory as each pass is done with them: a
+    // big file's bytes and its text are never in memory whole at once.
+    bool haveDocument = false;
+    qsizetype room = -1; // -1 until known
+    const auto ensureDocument = [&] {
+        if (haveDocument)
+            return;
+        if (room < 0) {
+            room = utf8SizeBound(bytes);
+            file.release(bytes);
+        }
+        // Asks the user-interface thread for an empty document and waits for it; a document
+        // asked for earlier is dropped there.
+        state.capacity = room;
         state.documentReady = false;
         state.documentWanted = true;
         wake();
         state.documentReady.wait(false);
+        haveDocument = true;
     };
-    requestDocument(utf8SizeBound(file.bytes));
 
     bool outOfMemory = false;
     LongestLine lines;
     const auto append = [&](QByteArrayView utf8) {
+        ensureDocument();
         if (!state.document.append(utf8)) {
             outOfMemory = true;
             return false;
@@ -134,9 +149,18 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
     const auto restart = [&] {
         state.decoded = 0;
         lines = {};
-        requestDocument(file.bytes.size());
+        haveDocument = false;
+        room = bytes.size();
     };
-    const DecodeResult result = decodeDocument(file.bytes, {append, restart});
+    const auto done = [&file](QByteArrayView input) { file.release(input); };
+    DecodeResult result;
+    if (!readMappedFile(bytes, [&] { result = decodeDocument(bytes, {append, restart, done}); })) {
+        state.error = QString::fromUtf8(kFileCutShort);
+        return;
+    }
+    // An empty file gives no piece of text, and still opens.
+    if (result.ok() && !outOfMemory && !state.cancelled)
+        ensureDocument();
     state.error = outOfMemory ? QString::fromUtf8(kOutOfMemory) : result.error;
     state.encoding = result.encoding;
     state.strayBytes = result.strayBytes;
@@ -149,6 +173,8 @@ void makeWantedDocument(LoadState &state, QsciScintillaBase &factory)
 {
     if (!state.documentWanted.exchange(false))
         return;
+    // The document asked for earlier goes first, so that the two are never held at once.
+    state.document = {};
     state.document = ScintillaDocument::create(factory, state.capacity, state.highlighted);
     state.documentReady = true;
     state.documentReady.notify_one();

@@ -42,8 +42,13 @@ ScintillaDocument ScintillaDocument::create(QsciScintillaBase &factory, qsizetyp
 {
     const long options = styled ? QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT
                                 : QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE;
-    return ScintillaDocument(reinterpret_cast<ILoader *>(factory.SendScintilla(
-        QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(capacity), options)));
+    // Scintilla's buffer grows, copying the whole text, unless the room left is larger than
+    // an insertion; reading the text as one block inserts a NUL after it. Two bytes to spare
+    // keep both from moving a text that fills the room exactly.
+    constexpr qsizetype kSpare = 2;
+    return ScintillaDocument(reinterpret_cast<ILoader *>(
+        factory.SendScintilla(QsciScintillaBase::SCI_CREATELOADER,
+                              static_cast<unsigned long>(capacity + kSpare), options)));
 }
 
 bool ScintillaDocument::append(QByteArrayView utf8)

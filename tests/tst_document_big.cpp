@@ -48,6 +48,8 @@ private Q_SLOTS:
     void longLineWithoutHighlighting_data();
     void longLineWithoutHighlighting();
     void cancelKeepsTheShownDocument();
+    void bytesReadAgainAfterAPass_data();
+    void bytesReadAgainAfterAPass();
     void loadedDocumentChangesHands();
 };
 
@@ -211,6 +213,53 @@ void TestDocumentBig::cancelKeepsTheShownDocument()
 }
 
 // A loaded document has one owner at a time; the editor that adopts it shows its text.
+void TestDocumentBig::bytesReadAgainAfterAPass_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<FileEncoding>("encoding");
+
+    // Several of the blocks a pass lets go of behind it, and pieces that end inside them.
+    constexpr qsizetype kSize = qsizetype(7) << 20;
+    const QByteArray gbk = gbkPage(kSize);
+    const QString text = decodeDocument(gbk).text();
+    const QByteArray utf8 = encodeDocument(text, {Encoding::Utf8, false});
+    const FileEncoding asGbk{Encoding::Gbk, false};
+    const FileEncoding asUtf8{Encoding::Utf8, false};
+    QTest::newRow("GBK") << gbk << asGbk;
+    QTest::newRow("GBK, a stray byte near the end") << gbk + "\x80" + gbk.first(100) << asGbk;
+    QTest::newRow("UTF-8") << utf8 << asUtf8;
+    const FileEncoding utf8Marked{Encoding::Utf8, true};
+    QTest::newRow("UTF-8 with its mark") << encodeDocument(text, utf8Marked) << utf8Marked;
+    const FileEncoding utf16{Encoding::Utf16Le, true};
+    QTest::newRow("UTF-16") << encodeDocument(text, utf16) << utf16;
+    // Read as GBK until a stray byte near the end, then from the start again as UTF-8: the
+    // pieces of the first reading and the document they filled are gone.
+    const QByteArray ascii = QByteArray("<p>plain markup</p>\r\n").repeated(kSize / 21);
+    QTest::newRow("UTF-8 found late") << ascii + utf8.first(1000) + "\xFF" << asUtf8;
+    // A pass that stops early at its first byte beyond ASCII.
+    QTest::newRow("ASCII, then GBK") << ascii + gbk.first(1000) << asGbk;
+}
+
+void TestDocumentBig::bytesReadAgainAfterAPass()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(FileEncoding, encoding);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    writeBytes(path, bytes);
+
+    EditorWindow window;
+    window.documents().openFile(path);
+    SourceEditor *editor = window.editor();
+    const DocumentText expected = decodeDocument(bytes);
+    QVERIFY(editor->utf8Text() == QByteArrayView(expected.utf8));
+    QVERIFY(editor->fileEncoding() == encoding);
+    QVERIFY(expected.result.encoding == encoding);
+    QCOMPARE(editor->strayByteCount(), expected.result.strayBytes);
+    QCOMPARE(editor->encodedSize(), bytes.size());
+    QVERIFY(!editor->isModified());
+}
+
 void TestDocumentBig::loadedDocumentChangesHands()
 {
     QsciScintillaBase factory;

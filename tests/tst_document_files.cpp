@@ -7,6 +7,7 @@
 #include "document/DocumentController.h"
 #include "editor/DocumentFile.h"
 #include "editor/GbkByteCount.h"
+#include "editor/MappedFileGuard.h"
 #include "editor/SourceEditor.h"
 
 #include <QDir>
@@ -131,6 +132,7 @@ private Q_SLOTS:
     void cleanup();
     void readFailures_data();
     void readFailures();
+    void fileCutShortWhileRead();
     void gbkRoundTrip();
     void openThenSaveKeepsEveryByte();
     void failedSave_data();
@@ -169,8 +171,33 @@ void TestDocumentFiles::readFailures()
     QVERIFY(user.permissionsCount());
     const DocumentBytes document = readDocumentBytes(pathIn(dir, name));
     QVERIFY(!document.ok());
-    QVERIFY(document.bytes.isEmpty());
-    QVERIFY2(document.error.contains(reason), qPrintable(document.error));
+    QVERIFY(document.bytes().isEmpty());
+    QVERIFY2(document.error().contains(reason), qPrintable(document.error()));
+}
+
+// Another program cutting a file short while it is read (mapped) must not end the program.
+void TestDocumentFiles::fileCutShortWhileRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    writeBytes(path, QByteArray(256 * 1024, 'a'));
+    const DocumentBytes document = readDocumentBytes(path);
+    QVERIFY(document.ok());
+    const QByteArrayView bytes = document.bytes();
+
+    qsizetype read = 0;
+    const auto readAll = [&] { read = std::count(bytes.begin(), bytes.end(), 'a'); };
+    QVERIFY(readMappedFile(bytes, readAll));
+    QCOMPARE(read, bytes.size());
+
+    QVERIFY(QFile::resize(path, 0));
+    read = -1;
+    QVERIFY(!readMappedFile(bytes, readAll));
+    QCOMPARE(read, -1);
+    // The guard is gone with the read: a later one of the whole file works again.
+    QVERIFY(QFile::resize(path, bytes.size()));
+    QVERIFY(readMappedFile(bytes, [&] { read = bytes.back(); }));
+    QCOMPARE(read, 0);
 }
 
 void TestDocumentFiles::gbkRoundTrip()
