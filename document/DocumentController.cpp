@@ -4,8 +4,8 @@
 #include "document/DocumentTemplates.h"
 #include "document/PageSkeleton.h"
 #include "editor/CharsetDeclaration.h"
-#include "editor/DocumentFile.h"
 #include "editor/DocumentLoader.h"
+#include "editor/DocumentSaver.h"
 #include "editor/SourceEditor.h"
 #include "platform/FileDialog.h"
 
@@ -150,12 +150,18 @@ bool DocumentController::saveToChosenFile()
 
 bool DocumentController::saveFile(const QString &path)
 {
-    const QString failure = writeDocumentFile(path, m_editor.encodedText());
-    if (failure.isEmpty()) {
+    // The worker gets a copy of the text: copying even 50 MB takes a few tens of milliseconds,
+    // and whatever happens to the editor meanwhile cannot touch what is being written.
+    m_saving = true;
+    const SavedDocument result =
+        saveDocument(path, QByteArray(m_editor.utf8Text()), m_editor.fileEncoding(), m_window);
+    m_saving = false;
+    if (result.saved) {
         m_documentPath = path;
         return true;
     }
-    reportFailure(m_window, kSaveFailedTitle, kSaveFailedText, path, failure);
+    if (!result.error.isEmpty())
+        reportFailure(m_window, kSaveFailedTitle, kSaveFailedText, path, result.error);
     return false;
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "editor/TextEncoding.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QWidget;
+
+// How a save ended.
+struct SavedDocument
+{
+    bool saved = false; // the file now holds the text
+    QString error;      // why it was not written; empty when saved or cancelled
+};
+
+// Encodes the text and writes it to path on a worker thread while the window's events run, so
+// the window keeps repainting; the worker reads only this copy of the text, so nothing done to
+// the editor meanwhile can reach it. Shows a progress dialog over parent when the work lasts
+// over half a second; its Cancel button stops the work. Unless saved, the file stays exactly as
+// it was.
+SavedDocument saveDocument(const QString &path, QByteArray utf8, FileEncoding encoding,
+                           QWidget *parent);
