@@ -5,7 +5,6 @@
 #include "document/PageSkeleton.h"
 #include "editor/CharsetDeclaration.h"
 #include "editor/DocumentLoader.h"
-#include "editor/DocumentSaver.h"
 #include "editor/SourceEditor.h"
 #include "platform/FileDialog.h"
 
@@ -154,7 +153,8 @@ bool DocumentController::saveFile(const QString &path)
     // and whatever happens to the editor meanwhile cannot touch what is being written.
     m_saving = true;
     const SavedDocument result =
-        saveDocument(path, QByteArray(m_editor.utf8Text()), m_editor.fileEncoding(), m_window);
+        saveDocument(path, m_editor.utf8Text().toByteArray(), m_editor.fileEncoding(), m_window,
+                     m_saveProgressDelayMs);
     m_saving = false;
     if (result.saved) {
         m_documentPath = path;

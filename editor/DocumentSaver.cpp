@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kShowProgressAfterMs = 500;
 constexpr int kPollIntervalMs = 25;
 constexpr int kProgressSteps = 100;
 constexpr const char *kProgressTitle = "保存";
@@ -59,14 +58,17 @@ void write(const QString &path, QByteArrayView utf8, FileEncoding encoding, Save
 // Runs the window's events until the worker is done. Before the progress dialog shows, user
 // input waits, so no command can start meanwhile; once it shows, it is modal over the window
 // and its Cancel button works.
-void waitShowingProgress(SaveState &state, qint64 total, const QString &path, QWidget *parent)
+void waitShowingProgress(SaveState &state, qint64 total, const QString &path, QWidget *parent,
+                         int showProgressAfterMs)
 {
     QProgressDialog progress(QString::fromUtf8(kProgressText).arg(QFileInfo(path).fileName()),
                              QString::fromUtf8(kCancelText), 0, kProgressSteps, parent);
     progress.setWindowTitle(QString::fromUtf8(kProgressTitle));
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoReset(false);
-    progress.setMinimumDuration(kShowProgressAfterMs);
+    // Shown by its own timer once the time is up: any other value set earlier would let it
+    // show as soon as it expects the work to last that long.
+    progress.setMinimumDuration(showProgressAfterMs);
     progress.setValue(0);
 
     QTimer tick;
@@ -82,7 +84,7 @@ void waitShowingProgress(SaveState &state, qint64 total, const QString &path, QW
             state.cancelled = true;
             continue;
         }
-        if (total > 0)
+        if (progress.isVisible() && total > 0)
             progress.setValue(static_cast<int>(
                 std::min<qint64>(kProgressSteps - 1, state.done * kProgressSteps / total)));
     }
@@ -91,7 +93,7 @@ void waitShowingProgress(SaveState &state, qint64 total, const QString &path, QW
 } // namespace
 
 SavedDocument saveDocument(const QString &path, QByteArray utf8, FileEncoding encoding,
-                           QWidget *parent)
+                           QWidget *parent, int showProgressAfterMs)
 {
     SaveState state;
     QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
@@ -102,7 +104,7 @@ SavedDocument saveDocument(const QString &path, QByteArray utf8, FileEncoding en
         state.finished = true;
         wake();
     });
-    waitShowingProgress(state, utf8.size(), path, parent);
+    waitShowingProgress(state, utf8.size(), path, parent, showProgressAfterMs);
     worker.join();
     return {state.saved, state.error};
 }

@@ -7,6 +7,9 @@
 
 class QWidget;
 
+// A save that lasts longer shows its progress.
+constexpr int kShowSaveProgressAfterMs = 500;
+
 // How a save ended.
 struct SavedDocument
 {
@@ -16,8 +19,8 @@ struct SavedDocument
 
 // Encodes the text and writes it to path on a worker thread while the window's events run, so
 // the window keeps repainting; the worker reads only this copy of the text, so nothing done to
-// the editor meanwhile can reach it. Shows a progress dialog over parent when the work lasts
-// over half a second; its Cancel button stops the work. Unless saved, the file stays exactly as
-// it was.
+// the editor meanwhile can reach it. Shows a progress dialog over parent once the work has
+// lasted showProgressAfterMs; its Cancel button stops the work. Unless saved, the file stays
+// exactly as it was.
 SavedDocument saveDocument(const QString &path, QByteArray utf8, FileEncoding encoding,
-                           QWidget *parent);
+                           QWidget *parent, int showProgressAfterMs = kShowSaveProgressAfterMs);

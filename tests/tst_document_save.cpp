@@ -91,7 +91,7 @@ void TestDocumentSave::piecesMakeTheWholeFile()
 {
     QFETCH(QByteArray, utf8);
     QFETCH(FileEncoding, encoding);
-    const QByteArray whole = encodeDocument(utf8, encoding);
+    const QByteArray whole = encodeDocument(QByteArrayView(utf8), encoding);
     for (const qsizetype pieceSize : {1, 2, 3, 5, 1 << 20}) {
         QByteArray joined;
         qsizetype lastDone = 0;
