@@ -21,8 +21,8 @@ using namespace TestSupport;
 
 namespace {
 
-// Saving a page of this size lasts well past the half second after which the progress dialog
-// shows.
+// Saving a page of this size lasts well past the moments a test needs to act on its progress
+// dialog.
 constexpr qsizetype kSlowSaveBytes = qsizetype(80) << 20;
 
 struct NamedEncoding
@@ -49,14 +49,26 @@ class TestDocumentSave : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void cleanup();
     void piecesMakeTheWholeFile_data();
     void piecesMakeTheWholeFile();
     void sinkStopsTheEncoding();
+    void progressWaitsHalfASecond();
     void cancelKeepsTheOldFile();
     void closeDuringSaveKeepsTheSave_data();
     void closeDuringSaveKeepsTheSave();
+
+private:
+    QTemporaryDir m_pages;
+    QString m_bigPath; // a page whose save lasts well past the progress dialog's wait
 };
+
+void TestDocumentSave::initTestCase()
+{
+    m_bigPath = m_pages.filePath(QStringLiteral("big.html"));
+    writeBytes(m_bigPath, gbkPage(kSlowSaveBytes));
+}
 
 void TestDocumentSave::cleanup()
 {
@@ -120,22 +132,42 @@ void TestDocumentSave::sinkStopsTheEncoding()
     QCOMPARE(pieces, 2);
 }
 
+void TestDocumentSave::progressWaitsHalfASecond()
+{
+    QTemporaryDir dir;
+    EditorWindow window;
+    window.documents().openFile(m_bigPath);
+    QElapsedTimer clock;
+    qint64 shownAfterMs = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const auto *progress = window.findChild<QProgressDialog *>();
+        if (shownAfterMs < 0 && progress && progress->isVisible())
+            shownAfterMs = clock.elapsed();
+    });
+    watch.start(5);
+    clock.start();
+    QVERIFY(window.documents().saveFile(dir.filePath(QStringLiteral("saved.html"))));
+    const qint64 savedAfterMs = clock.elapsed();
+
+    // The dialog's own timer is a coarse one, which Qt lets fire up to 5 % early.
+    QVERIFY2(shownAfterMs < 0 || shownAfterMs >= 475, qPrintable(QString::number(shownAfterMs)));
+    if (savedAfterMs > 1000)
+        QVERIFY2(shownAfterMs >= 0, qPrintable(QString::number(savedAfterMs)));
+}
+
 void TestDocumentSave::cancelKeepsTheOldFile()
 {
     QTemporaryDir dir;
-    const QString bigPath = dir.filePath(QStringLiteral("big.html"));
-    writeBytes(bigPath, gbkPage(kSlowSaveBytes));
     const QString path = dir.filePath(QStringLiteral("page.html"));
     const QByteArray oldBytes("<p>\xD6\xD0</p>\r\n");
     writeBytes(path, oldBytes);
     EditorWindow window;
-    window.documents().openFile(bigPath);
+    window.documents().openFile(m_bigPath);
+    window.documents().setSaveProgressDelay(0);
 
     QString title, label, button;
-    qint64 shownAfterMs = 0;
-    QElapsedTimer clock;
     const Answer cancel = [&](QWidget *shown) {
-        shownAfterMs = clock.elapsed();
         auto *progress = qobject_cast<QProgressDialog *>(shown);
         title = progress->windowTitle();
         label = progress->labelText();
@@ -144,24 +176,17 @@ void TestDocumentSave::cancelKeepsTheOldFile()
         button = cancelButton->text();
         QTest::mouseClick(cancelButton, Qt::LeftButton);
     };
-    const Answer chooseTarget = chooseFile(path);
-    const Answer chooseAndStartClock = [&](QWidget *dialog) {
-        chooseTarget(dialog);
-        clock.start();
-    };
-    QCOMPARE(runAnswering(choose(window, "保存"), {{"save dialog", chooseAndStartClock},
+    QCOMPARE(runAnswering(choose(window, "保存"), {{"save dialog", chooseFile(path)},
                                                    {"warning", press(QMessageBox::Yes)},
                                                    {"progress", cancel}}),
              QString());
-    // The dialog's own timer is a coarse one, which Qt lets fire up to 5 % early.
-    QVERIFY2(shownAfterMs >= 475, qPrintable(QString::number(shownAfterMs)));
     QCOMPARE(title, QStringLiteral("保存"));
     QCOMPARE(label, QStringLiteral("正在保存“page.html”……"));
     QCOMPARE(button, QStringLiteral("取消"));
 
     QCOMPARE(fileBytes(path), oldBytes);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"big.html", "page.html"}));
-    QCOMPARE(window.documents().documentPath(), bigPath);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"page.html"}));
+    QCOMPARE(window.documents().documentPath(), m_bigPath);
     QCOMPARE(window.ModifiedFlag(), 1);
 }
 
@@ -176,13 +201,11 @@ void TestDocumentSave::closeDuringSaveKeepsTheSave()
 {
     QFETCH(QString, how);
     QTemporaryDir dir;
-    const QString bigPath = dir.filePath(QStringLiteral("big.html"));
-    const QByteArray page = gbkPage(kSlowSaveBytes);
-    writeBytes(bigPath, page);
     const QString path = dir.filePath(QStringLiteral("saved.html"));
     EditorWindow window;
     window.show();
-    window.documents().openFile(bigPath);
+    window.documents().openFile(m_bigPath);
+    window.documents().setSaveProgressDelay(0);
     const std::function<void()> exit = choose(window, QStringLiteral("退出"));
 
     // Asked for while the save runs, the close waits for it, then goes as a close after a
@@ -202,9 +225,10 @@ void TestDocumentSave::closeDuringSaveKeepsTheSave()
              QString());
     QVERIFY(savingWhenClosed);
     QVERIFY(!window.isVisible());
-    QCOMPARE(fileBytes(path), page);
+    // Written completely, as an ordinary save of the opened page writes it: byte for byte.
+    QCOMPARE(fileBytes(path), fileBytes(m_bigPath));
     // The text stays, whole.
-    QCOMPARE(window.editor()->encodedSize(), page.size());
+    QCOMPARE(window.editor()->encodedSize(), QFileInfo(m_bigPath).size());
 }
 
 QTEST_MAIN(TestDocumentSave)
