@@ -149,12 +149,8 @@ bool DocumentController::saveToChosenFile()
 
 bool DocumentController::saveFile(const QString &path)
 {
-    // The worker gets a copy of the text: copying even 50 MB takes a few tens of milliseconds,
-    // and whatever happens to the editor meanwhile cannot touch what is being written.
     m_saving = true;
-    const SavedDocument result =
-        saveDocument(path, m_editor.utf8Text().toByteArray(), m_editor.fileEncoding(), m_window,
-                     m_saveProgressDelayMs);
+    const SavedDocument result = saveDocument(path, m_editor, m_window, m_saveProgressDelayMs);
     m_saving = false;
     if (result.saved) {
         m_documentPath = path;

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "editor/TextEncoding.h"
-
-#include <QByteArray>
 #include <QString>
 
 class QWidget;
+class SourceEditor;
 
 // A save that lasts longer shows its progress.
 constexpr int kShowSaveProgressAfterMs = 500;
@@ -17,10 +15,10 @@ struct SavedDocument
     QString error;      // why it was not written; empty when saved or cancelled
 };
 
-// Encodes the text and writes it to path on a worker thread while the window's events run, so
-// the window keeps repainting; the worker reads only this copy of the text, so nothing done to
-// the editor meanwhile can reach it. Shows a progress dialog over parent once the work has
-// lasted showProgressAfterMs; its Cancel button stops the work. Unless saved, the file stays
-// exactly as it was.
-SavedDocument saveDocument(const QString &path, QByteArray utf8, FileEncoding encoding,
-                           QWidget *parent, int showProgressAfterMs = kShowSaveProgressAfterMs);
+// Writes the editor's text to path in the document's encoding. Encoding and writing run on a
+// worker thread while the window's events run, so the window keeps repainting; the worker
+// reads only its own copy of the text, so nothing done to the editor meanwhile can reach it.
+// Shows a progress dialog over parent once the work has lasted showProgressAfterMs; its Cancel
+// button stops the work. Unless saved, the file stays exactly as it was.
+SavedDocument saveDocument(const QString &path, const SourceEditor &editor, QWidget *parent,
+                           int showProgressAfterMs = kShowSaveProgressAfterMs);
