@@ -23,7 +23,7 @@ namespace {
 
 // Saving a page of this size lasts well past the moments a test needs to act on its progress
 // dialog.
-constexpr qsizetype kSlowSaveBytes = qsizetype(80) << 20;
+constexpr qsizetype kSlowSaveBytes = qsizetype(48) << 20;
 
 struct NamedEncoding
 {
