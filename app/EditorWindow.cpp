@@ -204,6 +204,7 @@ void EditorWindow::run(const UserAction &action)
                    [this](LineBreak style) { m_documents->convertLineBreaks(style); },
                },
                action);
+    closeIfAskedWhileSaving();
 }
 
 void EditorWindow::runCommand(Command command)
@@ -341,11 +342,11 @@ void EditorWindow::onEditorRightButton(const QPoint &globalPos)
 
 void EditorWindow::onFilesDropped(const QStringList &paths)
 {
-    if (!m_documents->openDropped(paths) || paths.size() < 2)
-        return;
-    m_statusBar->showPassingNotice(QString::fromUtf8(kOnlyFirstOpenedNotice)
-                                       .arg(QDir::toNativeSeparators(paths.constFirst()))
-                                       .arg(paths.size() - 1));
+    if (m_documents->openDropped(paths) && paths.size() > 1)
+        m_statusBar->showPassingNotice(QString::fromUtf8(kOnlyFirstOpenedNotice)
+                                           .arg(QDir::toNativeSeparators(paths.constFirst()))
+                                           .arg(paths.size() - 1));
+    closeIfAskedWhileSaving();
 }
 
 void EditorWindow::resizeEvent(QResizeEvent *event)
@@ -373,10 +374,25 @@ void EditorWindow::layoutPanels()
 
 void EditorWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_documents->mayClose())
-        event->accept();
-    else
+    // The save's own frame holds the window and the text until it ends; a close asked for
+    // meanwhile comes back once the command that saves is over, unless that command is a
+    // close itself.
+    if (m_documents->isSaving()) {
+        m_closeWhenSaved = !m_closing;
         event->ignore();
+        return;
+    }
+    m_closing = true;
+    event->setAccepted(m_documents->mayClose());
+    m_closing = false;
+}
+
+void EditorWindow::closeIfAskedWhileSaving()
+{
+    if (m_closeWhenSaved && !m_documents->isSaving()) {
+        m_closeWhenSaved = false;
+        close();
+    }
 }
 
 void EditorWindow::dragEnterEvent(QDragEnterEvent *event)

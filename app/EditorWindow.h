@@ -65,6 +65,8 @@ private:
     void showDocumentStatus();
     void onEditorRightButton(const QPoint &globalPos);
     void onFilesDropped(const QStringList &paths);
+    // Closes the window when a close came while the command's save was running.
+    void closeIfAskedWhileSaving();
     void layoutPanels();
 
     SourceEditor *m_editor = nullptr;
@@ -80,4 +82,6 @@ private:
     std::unique_ptr<BrowserPreview> m_preview;
     qint32 m_modifiedFlag = 0;
     bool m_caretPanesPending = false;
+    bool m_closing = false;        // the close handler runs
+    bool m_closeWhenSaved = false; // a close came during a save
 };

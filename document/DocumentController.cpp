@@ -4,7 +4,6 @@
 #include "document/DocumentTemplates.h"
 #include "document/PageSkeleton.h"
 #include "editor/CharsetDeclaration.h"
-#include "editor/DocumentFile.h"
 #include "editor/DocumentLoader.h"
 #include "editor/SourceEditor.h"
 #include "platform/FileDialog.h"
@@ -150,12 +149,15 @@ bool DocumentController::saveToChosenFile()
 
 bool DocumentController::saveFile(const QString &path)
 {
-    const QString failure = writeDocumentFile(path, m_editor.encodedText());
-    if (failure.isEmpty()) {
+    m_saving = true;
+    const SavedDocument result = saveDocument(path, m_editor, m_window, m_saveProgressDelayMs);
+    m_saving = false;
+    if (result.saved) {
         m_documentPath = path;
         return true;
     }
-    reportFailure(m_window, kSaveFailedTitle, kSaveFailedText, path, failure);
+    if (!result.error.isEmpty())
+        reportFailure(m_window, kSaveFailedTitle, kSaveFailedText, path, result.error);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/EncodingChoice.h"
 #include "document/SaveChangesPrompt.h"
+#include "editor/DocumentSaver.h"
 #include "editor/TextEncoding.h"
 
 #include <QString>
@@ -31,9 +32,14 @@ public:
     void saveAs();
 
     // What Open and Save do once a file is chosen: Open replaces the text with the file's,
-    // Save writes the text; either reports why it cannot and then changes nothing.
+    // Save writes the text; either reports why it cannot and then changes nothing. Save
+    // returns false when it failed or was cancelled.
     void openFile(const QString &path);
     bool saveFile(const QString &path);
+    // True while saveFile writes: the window's events run meanwhile.
+    bool isSaving() const { return m_saving; }
+    // How long a save runs before its progress dialog shows; tests shorten it.
+    void setSaveProgressDelay(int milliseconds) { m_saveProgressDelayMs = milliseconds; }
 
     // Files dropped on the window: the first opens as Open opens a chosen file, after the
     // same question. Returns false when the question stopped it.
@@ -75,4 +81,6 @@ private:
     QString m_documentPath;
     QString m_declarationNotice;
     std::function<void()> m_noticeChanged;
+    bool m_saving = false;
+    int m_saveProgressDelayMs = kShowSaveProgressAfterMs;
 };

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #ifdef Q_OS_UNIX
 #include <sys/mman.h>
@@ -87,24 +86,41 @@ DocumentBytes readDocumentBytes(const QString &path)
     return document;
 }
 
-QString writeDocumentFile(const QString &path, QByteArrayView bytes)
+DocumentFileWriter::DocumentFileWriter(const QString &path) : m_file(path) {}
+
+QString DocumentFileWriter::open()
 {
-    // Until commit() succeeds the old file stays untouched; an uncommitted QSaveFile
-    // removes its temporary copy when it goes.
-    QSaveFile file(path);
     // Unbuffered: a buffered tail that fails to reach the disk when commit() flushes it goes
     // unnoticed by QSaveFile, which then commits a cut-short file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
+    return m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ? QString()
+                                                                     : m_file.errorString();
+}
+
+QString DocumentFileWriter::write(QByteArrayView bytes)
+{
     // A write that stops short (a full disk, a file-size limit) reports no reason; writing
     // the rest then fails with the system's reason.
     for (qsizetype written = 0; written < bytes.size();) {
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        const qint64 count = m_file.write(bytes.constData() + written, bytes.size() - written);
         if (count <= 0)
-            return file.errorString();
+            return m_file.errorString();
         written += count;
     }
-    if (!file.commit())
-        return file.errorString();
     return {};
+}
+
+QString DocumentFileWriter::commit()
+{
+    return m_file.commit() ? QString() : m_file.errorString();
+}
+
+QString writeDocumentFile(const QString &path, QByteArrayView bytes)
+{
+    DocumentFileWriter file(path);
+    QString failure = file.open();
+    if (failure.isEmpty())
+        failure = file.write(bytes);
+    if (failure.isEmpty())
+        failure = file.commit();
+    return failure;
 }

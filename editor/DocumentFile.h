@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
+#include <QSaveFile>
 #include <QString>
 
 #include <memory>
@@ -46,6 +47,24 @@ private:
 // refused without being opened: opening a pipe waits for a writer, and a device such as
 // /dev/zero never ends.
 DocumentBytes readDocumentBytes(const QString &path);
+
+// Replaces a file's content with bytes written piece by piece. The file stays as it was until
+// commit() succeeds: a writer dropped before that leaves it untouched. Each step returns the
+// empty text on success, otherwise the system's reason; after a failure the writer is only
+// dropped. Any one thread may use it.
+class DocumentFileWriter
+{
+public:
+    explicit DocumentFileWriter(const QString &path);
+
+    QString open();
+    // Every byte is written or the write fails.
+    QString write(QByteArrayView bytes);
+    QString commit();
+
+private:
+    QSaveFile m_file;
+};
 
 // Replaces the file's content with the bytes, or leaves the file as it was.
 // Returns the empty text on success, otherwise the system's reason.

@@ -175,6 +175,20 @@ QByteArrayView SourceEditor::utf8Text() const
     return {bytes, length};
 }
 
+void SourceEditor::copyUtf8Text(char *into) const
+{
+    auto *self = const_cast<SourceEditor *>(this);
+    const long length = self->SendScintilla(SCI_GETLENGTH);
+    // The text lies in two parts around the buffer's gap; neither pointer moves the gap.
+    const long gap = self->SendScintilla(SCI_GETGAPPOSITION);
+    const auto *before =
+        reinterpret_cast<const char *>(self->SendScintilla(SCI_GETRANGEPOINTER, 0UL, gap));
+    const auto *after = reinterpret_cast<const char *>(
+        self->SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(gap), length - gap));
+    std::copy_n(before, gap, into);
+    std::copy_n(after, length - gap, into + gap);
+}
+
 QString SourceEditor::wholeText() const
 {
     // text() stops at a NUL character and drops a leading U+FEFF; a document keeps both.

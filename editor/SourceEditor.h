@@ -48,6 +48,9 @@ public:
 
     // The editor's UTF-8 buffer, valid until the next change.
     QByteArrayView utf8Text() const;
+    // Copies the UTF-8 text into room for length() bytes, leaving the editor's buffer as it is
+    // (utf8Text() may move or grow it first).
+    void copyUtf8Text(char *into) const;
     // The bytes of the document file: the text in the document's encoding.
     QByteArray encodedText() const;
 

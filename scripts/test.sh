@@ -23,15 +23,16 @@ asan_env() {
   cd "$root/build-asan" && ctest --output-on-failure -E '^tst_random_run$'
 )
 
-# Opening a file runs a worker thread: the tests of big files, of cancelling and of failures
-# run with ThreadSanitizer, and any report fails them. Qt is not instrumented, so accesses
-# made inside Qt (its own image-conversion threads, say) cannot be judged and are ignored;
-# every access from our code is checked.
-BUILD_DIR="$root/build-tsan" BUILD_TARGETS="tst_document_big tst_document_files" \
+# Opening and saving a file run a worker thread: the tests of big files, of saving, of
+# cancelling and of failures run with ThreadSanitizer, and any report fails them. Qt is not
+# instrumented, so accesses made inside Qt (its own image-conversion threads, say) cannot be
+# judged and are ignored; every access from our code is checked.
+BUILD_DIR="$root/build-tsan" \
+  BUILD_TARGETS="tst_document_big tst_document_files tst_document_save" \
   "$root/scripts/build.sh" -DTIVELLE_TSAN=ON
 (
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:ignore_noninstrumented_modules=1"
-  cd "$root/build-tsan" && ctest -R '^tst_document_(big|files)$' --output-on-failure
+  cd "$root/build-tsan" && ctest -R '^tst_document_(big|files|save)$' --output-on-failure
 )
 
 # The random-input run of the window: 5 s under CTest, a minute (or as set) here. Its seed is

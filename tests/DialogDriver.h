@@ -28,6 +28,8 @@ struct ExpectedWindow
 {
     QString name;
     Answer answer;
+    // The window goes by itself, after the answer is done with it: a progress dialog.
+    bool goesByItself = false;
 };
 
 // What a window is, as the expected windows name it: a file dialog by its purpose, a message
@@ -98,11 +100,12 @@ inline void meet(const std::shared_ptr<Run> &run, QWidget *window)
         watch(run);
         return;
     }
-    const Answer answer = run->expected.takeFirst().answer;
+    const ExpectedWindow expected = run->expected.takeFirst();
     watch(run);
     run->answering << window;
-    answer(window);
-    run->answering.removeAll(window);
+    expected.answer(window);
+    if (!expected.goesByItself)
+        run->answering.removeAll(window);
 }
 
 // Polls for a window in front until the command has returned. A fresh timer each time: Qt
@@ -130,7 +133,8 @@ inline void watch(const std::shared_ptr<Run> &run)
 // Runs command while answering the windows it brings up, in order. Returns what went
 // otherwise, one "; " between faults: windows nobody expected (each closed unanswered) and
 // expected ones that never came; empty when the windows came as expected. An answer must
-// close its window, or the window counts as unexpected when the answer returns.
+// close its window, or the window counts as unexpected when the answer returns, unless it
+// goes by itself.
 [[nodiscard]] inline QString runAnswering(const std::function<void()> &command,
                                           QList<ExpectedWindow> expected)
 {

@@ -2,6 +2,7 @@
 
 #include "app/EditorWindow.h"
 #include "document/PageSkeleton.h"
+#include "editor/DocumentCodec.h"
 #include "editor/SourceEditor.h"
 
 #include <QAction>
@@ -48,6 +49,18 @@ inline void writeBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A GBK page of at least the given size: markup and Chinese, CR LF line ends.
+inline QByteArray gbkPage(qsizetype size)
+{
+    const QByteArray row =
+        encodeDocument(QStringLiteral("<tr><td>网页编辑器</td><td>产品说明</td></tr>\r\n"));
+    QByteArray page;
+    page.reserve(size + row.size());
+    while (page.size() < size)
+        page += row;
+    return page;
 }
 
 inline QByteArray pageSkeletonBytes()

@@ -22,22 +22,6 @@ using namespace DialogDriver;
 using namespace DocumentTestSupport;
 using namespace TestSupport;
 
-namespace {
-
-// A GBK page of at least the given size: markup and Chinese, CR LF line ends.
-QByteArray gbkPage(qsizetype size)
-{
-    const QByteArray row =
-        encodeDocument(QStringLiteral("<tr><td>网页编辑器</td><td>产品说明</td></tr>\r\n"));
-    QByteArray page;
-    page.reserve(size + row.size());
-    while (page.size() < size)
-        page += row;
-    return page;
-}
-
-} // namespace
-
 class TestDocumentBig : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,6 @@
 // Open and Save of generated pages from 100 KB to 50 MB, as GBK and as UTF-8, through the File
 // commands' own code once the file is chosen. Open counts until the window has painted the new
-// text.
+// text. saveBlocking measures how long the window's events wait at most while a page is saved.
 #include "bench/EditorBench.h"
 #include "bench/GeneratedPage.h"
 #include "bench/QtBenchmarkMain.h"
@@ -11,9 +11,12 @@
 #include "editor/SourceEditor.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -54,6 +57,43 @@ void savePage(benchmark::State &state, Encoding encoding)
     state.SetBytesProcessed(state.iterations() * QFile(target).size());
 }
 
+// A timer ticking every millisecond on the window's thread notes the largest gap between two
+// of its ticks, or between the save's start or end and the nearest tick: the longest time the
+// window could neither repaint nor answer. The largest figure of all iterations is reported.
+void saveBlocking(benchmark::State &state)
+{
+    EditorWindow window;
+    window.show();
+    window.documents().openFile(pageFile(state.range(0), Encoding::Gbk));
+    window.editor()->viewport()->repaint();
+    QApplication::processEvents();
+    const QString target = folder.filePath(QStringLiteral("saved.html"));
+
+    QElapsedTimer clock;
+    qint64 lastTickNs = 0;
+    qint64 longestNs = 0;
+    const auto noteTick = [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longestNs = std::max(longestNs, now - lastTickNs);
+        lastTickNs = now;
+    };
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, noteTick);
+    for (auto _ : state) {
+        tick.start();
+        lastTickNs = 0;
+        clock.start();
+        if (!window.documents().saveFile(target))
+            state.SkipWithError("the save failed");
+        noteTick();
+        tick.stop();
+    }
+    state.counters["longest_block_ms"] = static_cast<double>(longestNs) / 1e6;
+    state.SetBytesProcessed(state.iterations() * QFile(target).size());
+}
+
 void open(benchmark::State &state)
 {
     openPage(state, Encoding::Gbk);
@@ -88,6 +128,12 @@ BENCHMARK(open)->Apply(documentSizes);
 BENCHMARK(openUtf8)->Apply(documentSizes);
 BENCHMARK(save)->Apply(documentSizes);
 BENCHMARK(saveUtf8)->Apply(documentSizes);
+BENCHMARK(saveBlocking)
+    ->ArgName("bytes")
+    ->Arg(50 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 int main(int argc, char *argv[])
 {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+class SourceEditor;
+
+// A save that lasts longer shows its progress.
+constexpr int kShowSaveProgressAfterMs = 500;
+
+// How a save ended.
+struct SavedDocument
+{
+    bool saved = false; // the file now holds the text
+    QString error;      // why it was not written; empty when saved or cancelled
+};
+
+// Writes the editor's text to path in the document's encoding. Encoding and writing run on a
+// worker thread while the window's events run, so the window keeps repainting; the worker
+// reads only its own copy of the text, so nothing done to the editor meanwhile can reach it.
+// Shows a progress dialog over parent once the work has lasted showProgressAfterMs; its Cancel
+// button stops the work. Unless saved, the file stays exactly as it was.
+SavedDocument saveDocument(const QString &path, const SourceEditor &editor, QWidget *parent,
+                           int showProgressAfterMs = kShowSaveProgressAfterMs);
