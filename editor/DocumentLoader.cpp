@@ -2,11 +2,9 @@
 
 #include "editor/DocumentFile.h"
 #include "editor/MappedFileGuard.h"
+#include "editor/WorkProgress.h"
 
 #include <QAbstractEventDispatcher>
-#include <QEventLoop>
-#include <QProgressDialog>
-#include <QTimer>
 #include <Qsci/qsciscintillabase.h>
 
 #include <algorithm>
@@ -17,11 +15,8 @@
 namespace {
 
 constexpr int kShowProgressAfterMs = 500;
-constexpr int kPollIntervalMs = 25;
-constexpr int kProgressSteps = 100;
 constexpr const char *kProgressTitle = "打开";
 constexpr const char *kProgressText = "正在打开文件……";
-constexpr const char *kCancelText = "取消";
 constexpr const char *kOutOfMemory = "内存不足，无法容纳这个文件的内容。";
 constexpr const char *kFileCutShort = "文件在读取时被其他程序截短了，没有打开。";
 
@@ -180,38 +175,18 @@ void makeWantedDocument(LoadState &state, QsciScintillaBase &factory)
     state.documentReady.notify_one();
 }
 
-// Runs the window's events until the worker is done. Before the progress dialog shows, user
-// input waits, so nothing can act on the document that is about to be replaced; once it
-// shows, it is modal and its Cancel button works.
+// Runs the window's events until the worker is done, with the progress dialog.
 void waitShowingProgress(LoadState &state, QWidget *parent)
 {
     QsciScintillaBase factory;
-    QProgressDialog progress(QString::fromUtf8(kProgressText), QString::fromUtf8(kCancelText), 0,
-                             kProgressSteps, parent);
-    progress.setWindowTitle(QString::fromUtf8(kProgressTitle));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setAutoReset(false);
-    progress.setMinimumDuration(kShowProgressAfterMs);
-    progress.setValue(0);
-
-    QTimer tick;
-    tick.start(kPollIntervalMs);
-    QEventLoop loop;
+    WorkProgress progress(QString::fromUtf8(kProgressTitle), QString::fromUtf8(kProgressText),
+                          parent, kShowProgressAfterMs);
     while (!state.finished) {
-        const auto input =
-            progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
-        loop.processEvents(input | QEventLoop::WaitForMoreEvents);
+        progress.processEvents();
         makeWantedDocument(state, factory);
-        // After Cancel no value is set: a new value would show the dialog again until the
-        // worker stops.
-        if (progress.wasCanceled()) {
+        if (progress.wasCanceled())
             state.cancelled = true;
-            continue;
-        }
-        const qint64 total = state.total;
-        if (total > 0)
-            progress.setValue(static_cast<int>(
-                std::min<qint64>(kProgressSteps - 1, state.decoded * kProgressSteps / total)));
+        progress.report(state.decoded, state.total);
     }
 }
 

@@ -3,14 +3,11 @@
 #include "editor/DocumentFile.h"
 #include "editor/EncodeInPieces.h"
 #include "editor/SourceEditor.h"
+#include "editor/WorkProgress.h"
 
 #include <QAbstractEventDispatcher>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QProgressDialog>
-#include <QTimer>
 
-#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -18,13 +15,10 @@
 
 namespace {
 
-constexpr int kPollIntervalMs = 25;
-constexpr int kProgressSteps = 100;
 // Room beyond the text's size when the save starts, for text that arrives before the copy.
 constexpr qsizetype kSpareRoom = qsizetype(1) << 20;
 constexpr const char *kProgressTitle = "保存";
 constexpr const char *kProgressText = "正在保存“%1”……";
-constexpr const char *kCancelText = "取消";
 
 // What the worker and the user-interface thread share while a file is written.
 struct SaveState
@@ -88,31 +82,17 @@ void handOverText(SaveState &state, const SourceEditor &editor)
     state.textReady.notify_one();
 }
 
-// Runs the window's events until the worker is done. Before the progress dialog shows, user
-// input waits, so no command can start meanwhile; once it shows, it is modal over the window
-// and its Cancel button works.
+// Runs the window's events until the worker is done, with the progress dialog: before it
+// shows, user input waits, so no command can start meanwhile.
 void waitShowingProgress(SaveState &state, const SourceEditor &editor, const QString &path,
                          QWidget *parent, int showProgressAfterMs)
 {
-    QProgressDialog progress(QString::fromUtf8(kProgressText).arg(QFileInfo(path).fileName()),
-                             QString::fromUtf8(kCancelText), 0, kProgressSteps, parent);
-    progress.setWindowTitle(QString::fromUtf8(kProgressTitle));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setAutoReset(false);
-    // Shown by its own timer once the time is up: any other value set earlier would let it
-    // show as soon as it expects the work to last that long.
-    progress.setMinimumDuration(showProgressAfterMs);
-    progress.setValue(0);
-
-    QTimer tick;
-    tick.start(kPollIntervalMs);
-    QEventLoop loop;
+    WorkProgress progress(QString::fromUtf8(kProgressTitle),
+                          QString::fromUtf8(kProgressText).arg(QFileInfo(path).fileName()), parent,
+                          showProgressAfterMs);
     while (!state.finished) {
-        const auto input =
-            progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
-        loop.processEvents(input | QEventLoop::WaitForMoreEvents);
-        // After Cancel no value is set: a new value would show the dialog again until the
-        // worker stops. A worker still waiting for the text is let go.
+        progress.processEvents();
+        // A worker still waiting for the text is let go.
         if (progress.wasCanceled()) {
             state.cancelled = true;
             state.textReady = true;
@@ -121,9 +101,7 @@ void waitShowingProgress(SaveState &state, const SourceEditor &editor, const QSt
         }
         if (state.roomReady.exchange(false))
             handOverText(state, editor);
-        if (progress.isVisible() && state.textSize > 0)
-            progress.setValue(static_cast<int>(std::min<qint64>(
-                kProgressSteps - 1, state.done * kProgressSteps / state.textSize)));
+        progress.report(state.done, state.textSize);
     }
 }
 
