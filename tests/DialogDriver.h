@@ -252,4 +252,29 @@ inline Answer noting(FileDialogSetup *setup, Answer then)
     };
 }
 
+// What a progress dialog showed.
+struct ProgressSetup
+{
+    QString title;
+    QString label;
+    QString cancelText;
+};
+
+// Notes what the progress dialog shows, then presses its Cancel button.
+inline Answer cancelNoting(ProgressSetup *setup)
+{
+    return [setup](QWidget *window) {
+        auto *progress = qobject_cast<QProgressDialog *>(window);
+        auto *cancel = progress ? progress->findChild<QPushButton *>() : nullptr;
+        if (!cancel) {
+            window->close();
+            return;
+        }
+        setup->title = progress->windowTitle();
+        setup->label = progress->labelText();
+        setup->cancelText = cancel->text();
+        cancel->click();
+    };
+}
+
 } // namespace DialogDriver

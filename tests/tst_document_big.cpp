@@ -12,8 +12,6 @@
 #include "editor/SourceEditor.h"
 
 #include <QElapsedTimer>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <Qsci/qscilexerhtml.h>
 #include <QtTest>
@@ -167,27 +165,21 @@ void TestDocumentBig::cancelKeepsTheShownDocument()
     const Selection selection = selectionOf(editor);
     const QString sizePane = window.statusPanes()->paneText(7);
 
-    QString title, label, button;
+    ProgressSetup progress;
     qint64 shownAfterMs = 0;
     QElapsedTimer clock;
     const Answer cancel = [&](QWidget *shown) {
         shownAfterMs = clock.elapsed();
-        auto *progress = qobject_cast<QProgressDialog *>(shown);
-        title = progress->windowTitle();
-        label = progress->labelText();
-        auto *cancelButton = progress->findChild<QPushButton *>();
-        QVERIFY(cancelButton);
-        button = cancelButton->text();
-        QTest::mouseClick(cancelButton, Qt::LeftButton);
+        cancelNoting (&progress)(shown);
     };
     clock.start();
     QCOMPARE(runAnswering([&] { window.documents().openFile(path); }, {{"progress", cancel}}),
              QString());
     // The dialog's own timer is a coarse one, which Qt lets fire up to 5 % early.
     QVERIFY2(shownAfterMs >= 475, qPrintable(QString::number(shownAfterMs)));
-    QCOMPARE(title, QStringLiteral("打开"));
-    QCOMPARE(label, QStringLiteral("正在打开文件……"));
-    QCOMPARE(button, QStringLiteral("取消"));
+    QCOMPARE(progress.title, QStringLiteral("打开"));
+    QCOMPARE(progress.label, QStringLiteral("正在打开文件……"));
+    QCOMPARE(progress.cancelText, QStringLiteral("取消"));
 
     QCOMPARE(editor->text(), kDraft);
     QCOMPARE(selectionOf(editor), selection);

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -166,23 +165,14 @@ void TestDocumentSave::cancelKeepsTheOldFile()
     window.documents().openFile(m_bigPath);
     window.documents().setSaveProgressDelay(0);
 
-    QString title, label, button;
-    const Answer cancel = [&](QWidget *shown) {
-        auto *progress = qobject_cast<QProgressDialog *>(shown);
-        title = progress->windowTitle();
-        label = progress->labelText();
-        auto *cancelButton = progress->findChild<QPushButton *>();
-        QVERIFY(cancelButton);
-        button = cancelButton->text();
-        QTest::mouseClick(cancelButton, Qt::LeftButton);
-    };
+    ProgressSetup progress;
     QCOMPARE(runAnswering(choose(window, "保存"), {{"save dialog", chooseFile(path)},
                                                    {"warning", press(QMessageBox::Yes)},
-                                                   {"progress", cancel}}),
+                                                   {"progress", cancelNoting(&progress)}}),
              QString());
-    QCOMPARE(title, QStringLiteral("保存"));
-    QCOMPARE(label, QStringLiteral("正在保存“page.html”……"));
-    QCOMPARE(button, QStringLiteral("取消"));
+    QCOMPARE(progress.title, QStringLiteral("保存"));
+    QCOMPARE(progress.label, QStringLiteral("正在保存“page.html”……"));
+    QCOMPARE(progress.cancelText, QStringLiteral("取消"));
 
     QCOMPARE(fileBytes(path), oldBytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"page.html"}));
