@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -40,4 +41,30 @@ inline void measureOpen(benchmark::State &state, const QString &path)
     }
     state.SetBytesProcessed(state.iterations() * QFile(path).size());
     state.counters["highlighted"] = window.editor()->isHighlighted();
+}
+
+// Types one letter at the caret through the key event, as the user does.
+inline void typeKey(SourceEditor &editor)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&editor, &press);
+}
+
+// One keystroke with its refresh and repaint per iteration, at the given place; the typed
+// letters are taken away again afterwards, so the next benchmark finds the document unchanged.
+inline void measureKeystrokes(benchmark::State &state, SourceEditor &editor, Where where)
+{
+    const long position = caretPosition(editor, where);
+    editor.SendScintilla(SourceEditor::SCI_GOTOPOS, position);
+    editor.viewport()->repaint();
+
+    long typed = 0;
+    for (auto _ : state) {
+        typeKey(editor);
+        editor.viewport()->repaint();
+        ++typed;
+    }
+
+    editor.SendScintilla(SourceEditor::SCI_DELETERANGE, position, typed);
+    editor.SendScintilla(SourceEditor::SCI_EMPTYUNDOBUFFER);
 }

@@ -17,12 +17,6 @@
 
 namespace {
 
-void typeKey(SourceEditor &editor)
-{
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QApplication::sendEvent(&editor, &press);
-}
-
 void pressKey(SourceEditor &editor, Qt::Key key)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -79,22 +73,7 @@ EditorWindow &oneLineWindowWith(qsizetype gbkBytes)
 
 void keystroke(benchmark::State &state, Where where)
 {
-    EditorWindow &window = windowWith(state.range(0));
-    SourceEditor &editor = *window.editor();
-    const long position = caretPosition(editor, where);
-    editor.SendScintilla(SourceEditor::SCI_GOTOPOS, position);
-    editor.viewport()->repaint();
-
-    long typed = 0;
-    for (auto _ : state) {
-        typeKey(editor);
-        editor.viewport()->repaint();
-        ++typed;
-    }
-
-    // Leave the document as it was for the next benchmark of this size.
-    editor.SendScintilla(SourceEditor::SCI_DELETERANGE, position, typed);
-    editor.SendScintilla(SourceEditor::SCI_EMPTYUNDOBUFFER);
+    measureKeystrokes(state, *windowWith(state.range(0)).editor(), where);
 }
 
 // A caret move the way the window sees it: the key, then the editor's update notification,

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <map>
@@ -52,12 +51,6 @@ EditorWindow &windowWith(qsizetype gbkBytes)
     return *window;
 }
 
-void typeKey(SourceEditor &editor)
-{
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QApplication::sendEvent(&editor, &press);
-}
-
 void open(benchmark::State &state)
 {
     measureOpen(state, pageFile(state.range(0)));
@@ -66,20 +59,7 @@ void open(benchmark::State &state)
 void keystroke(benchmark::State &state, Where where)
 {
     SourceEditor &editor = *windowWith(state.range(0)).editor();
-    const long position = caretPosition(editor, where);
-    editor.SendScintilla(SourceEditor::SCI_GOTOPOS, position);
-    editor.viewport()->repaint();
-
-    long typed = 0;
-    for (auto _ : state) {
-        typeKey(editor);
-        editor.viewport()->repaint();
-        ++typed;
-    }
-
-    // Leave the document as it was for the next benchmark of this size.
-    editor.SendScintilla(SourceEditor::SCI_DELETERANGE, position, typed);
-    editor.SendScintilla(SourceEditor::SCI_EMPTYUNDOBUFFER);
+    measureKeystrokes(state, editor, where);
     state.counters["highlighted"] = editor.isHighlighted();
 }
 

@@ -1,13 +1,13 @@
 #include "document/BrowserPreview.h"
 
 #include "editor/DocumentCodec.h"
+#include "editor/DocumentFile.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -51,8 +51,8 @@ QString BrowserPreview::folder() const
     return m_folder ? m_folder->path() : QString();
 }
 
-void BrowserPreview::show(const QString &text, const QString &documentPath,
-                          FileEncoding encoding, QWidget *parent)
+void BrowserPreview::show(const QString &text, const QString &documentPath, FileEncoding encoding,
+                          QWidget *parent)
 {
     if (!m_folder)
         m_folder = std::make_unique<QTemporaryDir>();
@@ -65,11 +65,11 @@ void BrowserPreview::show(const QString &text, const QString &documentPath,
     const QString path = m_folder->filePath(QString::fromUtf8(kFileName).arg(++m_count));
     const QString documentFolder =
         documentPath.isEmpty() ? QString() : QFileInfo(documentPath).absolutePath();
-    QSaveFile file(path);
-    const QByteArray page = previewPage(text, documentFolder, encoding);
-    if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size() || !file.commit()) {
-        reportFailure(parent, QString::fromUtf8(kWriteFailedText)
-                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
+    const QString failure = writeDocumentFile(path, previewPage(text, documentFolder, encoding));
+    if (!failure.isEmpty()) {
+        reportFailure(
+            parent,
+            QString::fromUtf8(kWriteFailedText).arg(QDir::toNativeSeparators(path), failure));
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))

@@ -547,14 +547,16 @@ QString DocumentText::text() const
     return utf8ToText(utf8);
 }
 
-DocumentText decodeDocument(QByteArrayView bytes)
+DocumentText decodeDocument(QByteArrayView bytes, qsizetype pieceSize)
 {
     DocumentText document;
-    document.result = decodeDocument(bytes, {[&document](QByteArrayView utf8) {
-                                                 document.utf8 += utf8;
-                                                 return true;
-                                             },
-                                             [&document] { document.utf8.clear(); }});
+    document.result = decodeDocument(bytes,
+                                     {[&document](QByteArrayView utf8) {
+                                          document.utf8 += utf8;
+                                          return true;
+                                      },
+                                      [&document] { document.utf8.clear(); }},
+                                     pieceSize);
     if (!document.result.ok())
         document.utf8.clear();
     return document;

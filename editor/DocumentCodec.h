@@ -43,7 +43,7 @@ struct DecodeResult
 DecodeResult decodeDocument(QByteArrayView bytes, const Utf8Sink &sink,
                             qsizetype pieceSize = kDecodePieceSize);
 
-// The whole text at once, for small documents.
+// The whole text at once, for small documents, decoded in pieces of pieceSize bytes.
 struct DocumentText
 {
     QByteArray utf8;
@@ -51,7 +51,7 @@ struct DocumentText
 
     QString text() const;
 };
-DocumentText decodeDocument(QByteArrayView bytes);
+DocumentText decodeDocument(QByteArrayView bytes, qsizetype pieceSize = kDecodePieceSize);
 
 // The file's bytes for the editor's UTF-8 text, the byte-order mark included when asked for.
 // Marks become their stray bytes again; characters GBK lacks are written as GB18030's four-byte

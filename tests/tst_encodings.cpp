@@ -258,17 +258,10 @@ void TestEncodings::openAndSave()
     // Big files decode in pieces: every piece size gives the same text and verdict.
     const DocumentText whole = decodeDocument(bytes);
     for (qsizetype pieceSize = 1; pieceSize <= 5; ++pieceSize) {
-        QByteArray pieces;
-        const DecodeResult result = decodeDocument(bytes,
-                                                   {[&pieces](QByteArrayView piece) {
-                                                        pieces += piece;
-                                                        return true;
-                                                    },
-                                                    [&pieces] { pieces.clear(); }},
-                                                   pieceSize);
-        QCOMPARE(pieces, whole.utf8);
-        QVERIFY(result.encoding == whole.result.encoding);
-        QCOMPARE(result.strayBytes, whole.result.strayBytes);
+        const DocumentText pieces = decodeDocument(bytes, pieceSize);
+        QCOMPARE(pieces.utf8, whole.utf8);
+        QVERIFY(pieces.result.encoding == whole.result.encoding);
+        QCOMPARE(pieces.result.strayBytes, whole.result.strayBytes);
     }
 }
 

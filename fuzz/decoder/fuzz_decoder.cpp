@@ -57,16 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(encodeDocument(QByteArrayView(whole.utf8), whole.result.encoding) == bytes,
           "a document that saves as other bytes");
 
-    QByteArray pieces;
-    const DecodeResult result = decodeDocument(bytes,
-                                               {[&pieces](QByteArrayView piece) {
-                                                    pieces += piece;
-                                                    return true;
-                                                },
-                                                [&pieces] { pieces.clear(); }},
-                                               pieceSize);
+    const DocumentText pieces = decodeDocument(bytes, pieceSize);
+    const DecodeResult &result = pieces.result;
     check(result.ok(), "pieces and the whole disagree on refusing");
-    check(pieces == whole.utf8, "pieces and the whole give other texts");
+    check(pieces.utf8 == whole.utf8, "pieces and the whole give other texts");
     check(result.encoding == whole.result.encoding && result.strayBytes == whole.result.strayBytes,
           "pieces and the whole find other encodings");
 
