@@ -1,6 +1,5 @@
 #include "editor/SourceEditor.h"
 
-#include "editor/DocumentCodec.h"
 #include "editor/Utf8Sequence.h"
 
 #include <QContextMenuEvent>
@@ -195,11 +194,6 @@ QString SourceEditor::wholeText() const
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                      QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(utf8Text());
-}
-
-QByteArray SourceEditor::encodedText() const
-{
-    return encodeDocument(utf8Text(), m_encoding);
 }
 
 void SourceEditor::setFileEncoding(FileEncoding encoding)

@@ -51,8 +51,6 @@ public:
     // Copies the UTF-8 text into room for length() bytes, leaving the editor's buffer as it is
     // (utf8Text() may move or grow it first).
     void copyUtf8Text(char *into) const;
-    // The bytes of the document file: the text in the document's encoding.
-    QByteArray encodedText() const;
 
     // The encoding the document is written in. Changing it converts nothing in the text.
     FileEncoding fileEncoding() const { return m_encoding; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/DocumentCodec.h"
 #include "editor/SourceEditor.h"
 
 #include <QByteArray>
@@ -86,7 +87,7 @@ inline void rawEdit(SourceEditor &editor, const Next &next)
 // The reference measure: the bytes Save writes for the editor's text.
 inline qsizetype savedSize(const SourceEditor &editor)
 {
-    return editor.encodedText().size();
+    return encodeDocument(editor.utf8Text(), editor.fileEncoding()).size();
 }
 
 // UTF-8 decoded character for character: QString::fromUtf8 would drop a leading U+FEFF.

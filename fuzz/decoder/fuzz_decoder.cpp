@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                           whole.utf8.constData());
     editor->SendScintilla(SourceEditor::SCI_EMPTYUNDOBUFFER);
     editor->setFileEncoding(whole.result.encoding);
-    check(editor->encodedText() == bytes, "the editor's text saves as other bytes");
+    check(encodeDocument(editor->utf8Text(), editor->fileEncoding()) == bytes,
+          "the editor's text saves as other bytes");
     check(editor->strayByteCount() == whole.result.strayBytes, "the editor counts other strays");
     check(editor->encodedSize() == bytes.size(), "the size pane is not the file's size");
 
@@ -80,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         RandomEdit::apply(*editor, next);
         check(editor->encodedSize() == editor->countEncodedSize(), "running size");
     }
-    check(editor->encodedSize() == editor->encodedText().size(), "size against the encoder");
+    check(editor->encodedSize() ==
+              encodeDocument(editor->utf8Text(), editor->fileEncoding()).size(),
+          "size against the encoder");
     return 0;
 }
