@@ -436,3 +436,14 @@ void SourceEditor::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     Q_EMIT filesDropped(paths);
 }
+
+SourceEditor::BusyScope::BusyScope(SourceEditor &editor) : m_editor(editor)
+{
+    ++m_editor.m_busyDepth;
+}
+
+SourceEditor::BusyScope::~BusyScope()
+{
+    if (--m_editor.m_busyDepth == 0)
+        Q_EMIT m_editor.idle();
+}

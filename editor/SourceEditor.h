@@ -79,6 +79,22 @@ public:
     void adoptDocument(ScintillaDocument document, bool highlighted, FileEncoding encoding = {},
                        bool longLine = false);
     bool isHighlighted() const { return lexer() != nullptr; }
+
+    // True while a command works on the document with the window's events running (opening,
+    // saving, replacing every match): another command must wait for idle() or be refused.
+    // Held by a BusyScope; scopes nest.
+    bool isBusy() const { return m_busyDepth > 0; }
+    class BusyScope
+    {
+    public:
+        explicit BusyScope(SourceEditor &editor);
+        ~BusyScope();
+        BusyScope(const BusyScope &) = delete;
+        BusyScope &operator=(const BusyScope &) = delete;
+
+    private:
+        SourceEditor &m_editor;
+    };
     bool hasLongLine() const { return m_longLine; }
 
     // Styles the range now, except while a new document is taken over: that one is styled as
@@ -103,6 +119,8 @@ Q_SIGNALS:
     void highlightingChanged(bool highlighted);
     // Local files were dropped on the text; dropped text is inserted as before.
     void filesDropped(const QStringList &paths);
+    // The last BusyScope ended: commands held meanwhile may run now.
+    void idle();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -129,6 +147,7 @@ private:
     FileEncoding m_encoding;
     TextMeasure m_measure;
     StrayMarkTracker m_strays;
+    int m_busyDepth = 0;
     bool m_adopting = false;
     bool m_longLine = false;
     qsizetype m_marginDigits = 0;
