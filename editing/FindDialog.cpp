@@ -231,6 +231,7 @@ void FindDialog::onReplaceAllClicked()
 
 int FindDialog::replaceAllWithProgress(const SearchOptions &options, const QString &replacement)
 {
+    const SourceEditor::BusyScope busy(m_editor);
     QProgressDialog progress(text(kProgressText), text(kCancelText), 0, kProgressSteps, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(kProgressDelayMs);
