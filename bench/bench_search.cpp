@@ -1,7 +1,8 @@
-// Find and replace in a 50 MB page: find-next from the start to a word near the end, and
-// replace-all of a word that occurs about 100,000 times, inside the real window. Besides the
-// time, the longest stretch without a progress report, which is how long the window would
-// stand still.
+// Find and replace inside the real window: in a 50 MB page, find-next from the start to a word
+// near the end and replace-all of a word that occurs about 100,000 times; regular expressions
+// over a 5 MB page minified onto one line; and patterns that backtrack without end, which must
+// stop within a second. Besides the time, the longest stretch the window's events wait, which
+// is how long the window would stand still.
 #include "bench/GeneratedPage.h"
 #include "bench/QtBenchmarkMain.h"
 
@@ -11,12 +12,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
+#include <array>
 #include <memory>
 
 namespace {
 
 constexpr qsizetype kPageBytes = qsizetype(50) << 20;
+constexpr qsizetype kOneLineBytes = qsizetype(5) << 20;
 constexpr const char16_t *kCommonWord = u"库存充足";
 constexpr const char16_t *kRareWord = u"库存紧张";
 constexpr const char16_t *kLastWord = u"页尾标记";
@@ -24,6 +28,7 @@ constexpr const char16_t *kLastWord = u"页尾标记";
 constexpr int kRareEvery = 4;
 
 std::unique_ptr<EditorWindow> window;
+QString shownPage; // which page the window holds: "50MB", "oneLine" or a pathological text
 
 // The generated page with every kRareEvery-th row's word changed and a word near the end.
 QString searchPage()
@@ -40,23 +45,67 @@ QString searchPage()
     return page;
 }
 
-SourceEditor &editor()
+// The minified page, with a letter z at its very end so that patterns ending in z match
+// across the whole line.
+QString oneLinePage()
+{
+    return generatedOneLinePage(kOneLineBytes) + QStringLiteral("z");
+}
+
+SourceEditor &editorHolding(const QString &name, const std::function<QString()> &make)
 {
     if (!window) {
         window = std::make_unique<EditorWindow>();
-        window->editor()->setText(searchPage());
         window->show();
+    }
+    if (shownPage != name) {
+        window->editor()->setText(make());
+        window->editor()->SendScintilla(SourceEditor::SCI_EMPTYUNDOBUFFER);
+        shownPage = name;
         QApplication::processEvents();
     }
     return *window->editor();
 }
 
+SourceEditor &bigPage()
+{
+    return editorHolding(QStringLiteral("50MB"), searchPage);
+}
+
+// The longest wait of a 1 ms timer while work runs: the window stands still that long.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_since.start();
+        m_timer.start();
+    }
+    qint64 longestMs()
+    {
+        tick();
+        return m_longestMs;
+    }
+
+private:
+    void tick() { m_longestMs = std::max(m_longestMs, m_since.restart()); }
+
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longestMs = 0;
+};
+
 void findNextToTheEnd(benchmark::State &state)
 {
-    SourceEditor &page = editor();
+    SourceEditor &page = bigPage();
     SearchOptions options;
     options.text = QString::fromUtf16(kLastWord);
     options.matchCase = state.range(0) != 0;
+    options.regularExpression = state.range(1) != 0;
+    if (options.regularExpression)
+        options.text = QStringLiteral("<!-- 页尾\\S+ -->");
     for (auto _ : state) {
         page.SendScintilla(SourceEditor::SCI_GOTOPOS, 0UL);
         if (TextSearch::findNext(page, options) != TextSearch::Outcome::Found)
@@ -66,20 +115,23 @@ void findNextToTheEnd(benchmark::State &state)
 
 void replaceAll(benchmark::State &state)
 {
-    SourceEditor &page = editor();
+    SourceEditor &page = bigPage();
     SearchOptions options;
     options.text = QString::fromUtf16(kRareWord);
     options.matchCase = true;
+    options.regularExpression = state.range(0) != 0;
+    const QString replacement =
+        options.regularExpression ? QStringLiteral("售罄(\\0)") : QStringLiteral("售罄");
     int replaced = 0;
     qint64 longestStallMs = 0;
     for (auto _ : state) {
         QElapsedTimer stall;
         stall.start();
-        replaced = TextSearch::replaceAll(page, options, QStringLiteral("售罄"), [&](double) {
-            longestStallMs = std::max(longestStallMs, stall.restart());
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            return true;
-        });
+        replaced = TextSearch::replaceAll(page, options, replacement, [&](double) {
+                       longestStallMs = std::max(longestStallMs, stall.restart());
+                       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                       return true;
+                   }).count;
         longestStallMs = std::max(longestStallMs, stall.elapsed());
         state.PauseTiming();
         page.undo();
@@ -89,15 +141,105 @@ void replaceAll(benchmark::State &state)
     state.counters["longestStallMs"] = double(longestStallMs);
 }
 
+// Regular expressions over one 5 MB line, found from its start.
+constexpr std::array kOneLinePatterns{u"a.*z", u"=\"[^\"]*\"", u"<p>.*?z"};
+
+void regexOverOneLine(benchmark::State &state)
+{
+    SourceEditor &page = editorHolding(QStringLiteral("oneLine"), oneLinePage);
+    SearchOptions options;
+    options.text = QString::fromUtf16(kOneLinePatterns.at(state.range(0)));
+    options.regularExpression = true;
+    options.matchCase = true;
+    long length = 0;
+    for (auto _ : state) {
+        page.SendScintilla(SourceEditor::SCI_GOTOPOS, 0UL);
+        const TextSearch::Outcome outcome = TextSearch::findNext(page, options);
+        if (outcome != TextSearch::Outcome::Found)
+            state.SkipWithError("no match on the long line");
+        length = page.SendScintilla(SourceEditor::SCI_GETSELECTIONEND) -
+                 page.SendScintilla(SourceEditor::SCI_GETSELECTIONSTART);
+    }
+    state.SetLabel(options.text.toStdString());
+    state.counters["matchBytes"] = double(length);
+}
+
+// Patterns that backtrack without end over 20,000 characters: the find gives up, and the
+// window's events wait no longer than a slice meanwhile.
+struct Pathological
+{
+    const char16_t *pattern;
+    const char16_t *unit; // repeated into the text
+    const char16_t *tail; // ends it, so that the pattern's last letter is there but no match is
+};
+constexpr std::array kPathological{
+    Pathological{u"(a*)*b", u"a", u"xb"},
+    Pathological{u"(x+x+)+y", u"x", u"zy"},
+    Pathological{u"(.*a){20}", u"ab", u"\u4e2d"},
+    Pathological{u"(\\w+\\s?)+$", u"word ", u"!"},
+};
+constexpr qsizetype kPathologicalCharacters = 20000;
+
+void pathologicalFind(benchmark::State &state)
+{
+    const Pathological &entry = kPathological.at(state.range(0));
+    const QString unit = QString::fromUtf16(entry.unit);
+    SourceEditor &page = editorHolding(QString::fromUtf16(entry.unit), [&] {
+        return unit.repeated(kPathologicalCharacters / unit.size()) +
+               QString::fromUtf16(entry.tail);
+    });
+    SearchOptions options;
+    options.text = QString::fromUtf16(entry.pattern);
+    options.regularExpression = true;
+    TextSearch::Outcome outcome = TextSearch::Outcome::Found;
+    qint64 longestStallMs = 0;
+    qint64 longestCountSliceMs = 0;
+    for (auto _ : state) {
+        page.SendScintilla(SourceEditor::SCI_GOTOPOS, 0UL);
+        StallMeter stalls;
+        outcome = TextSearch::findNext(page, options);
+        longestStallMs = std::max(longestStallMs, stalls.longestMs());
+        // Live counting runs in slices of 20 ms between keystrokes: the longest one.
+        TextSearch::MatchCount count;
+        while (!count.done) {
+            QElapsedTimer slice;
+            slice.start();
+            TextSearch::countMatches(page, options, count, 20);
+            longestCountSliceMs = std::max(longestCountSliceMs, slice.elapsed());
+        }
+    }
+    state.SetLabel(options.text.toStdString() +
+                   (outcome == TextSearch::Outcome::TooComplex ? " gave up" : " ended"));
+    state.counters["longestStallMs"] = double(longestStallMs);
+    state.counters["longestCountSliceMs"] = double(longestCountSliceMs);
+}
+
 } // namespace
 
 BENCHMARK(findNextToTheEnd)
-    ->ArgName("matchCase")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"matchCase", "regex"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(replaceAll)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(replaceAll)
+    ->ArgName("regex")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(regexOverOneLine)
+    ->DenseRange(0, int(kOneLinePatterns.size()) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(pathologicalFind)
+    ->DenseRange(0, int(kPathological.size()) - 1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char *argv[])
 {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr const char *kFindLabel = "查找内容：";
 constexpr const char *kReplaceLabel = "替换为：";
 constexpr const char *kCountText = "共 %1 处";
 constexpr const char *kBadPatternText = "正则表达式有误";
+constexpr const char *kTooComplexText = "正则表达式过于复杂，已停止查找";
 constexpr const char *kNotFoundText = "找不到“%1”";
 constexpr const char *kWrappedForwardText = "已从开头继续查找";
 constexpr const char *kWrappedBackwardText = "已从末尾继续查找";
@@ -30,6 +32,8 @@ constexpr const char *kProgressText = "正在全部替换……";
 constexpr const char *kCancelText = "取消";
 constexpr int kProgressSteps = 1000;
 constexpr int kProgressDelayMs = 500;
+// Room left between a match and the window moved off it.
+constexpr int kMatchMargin = 8;
 
 struct CheckDesign
 {
@@ -59,8 +63,8 @@ QString text(const char *utf8)
 } // namespace
 
 FindDialog::FindDialog(SourceEditor &editor, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_editor(editor), m_counter(new MatchCounter(editor, this)), m_findField(new QLineEdit),
       m_replaceField(new QLineEdit), m_replaceLabel(new QLabel(text(kReplaceLabel))),
       m_status(new QLabel)
@@ -120,6 +124,7 @@ FindDialog::FindDialog(SourceEditor &editor, QWidget *parent)
     connect(m_replaceAllButton, &QPushButton::clicked, this, &FindDialog::onReplaceAllClicked);
     connect(buttons[3], &QPushButton::clicked, this, &QDialog::close);
     connect(m_counter, &MatchCounter::counted, this, &FindDialog::onCounted);
+    connect(m_counter, &MatchCounter::stopped, this, &FindDialog::onCountStopped);
 }
 
 SearchOptions FindDialog::options() const
@@ -188,6 +193,9 @@ void FindDialog::findBackward()
 
 void FindDialog::findInDirection(bool backwards)
 {
+    // A save or a replacement under way holds the text: the key waits for nothing.
+    if (m_editor.isBusy())
+        return;
     if (m_findField->text().isEmpty()) {
         showFind();
         return;
@@ -204,12 +212,11 @@ void FindDialog::onFindClicked()
 
 void FindDialog::onReplaceClicked()
 {
-    const bool replaced = TextSearch::replaceSelection(m_editor, options(), m_replaceField->text());
-    if (TextSearch::patternIsBad(m_editor)) {
-        report(TextSearch::Outcome::BadPattern, false);
-        return;
-    }
-    if (!replaced) {
+    const TextSearch::Replaced replaced =
+        TextSearch::replaceSelection(m_editor, options(), m_replaceField->text());
+    report(replaced.next, m_backwards->isChecked());
+    if (!replaced.replaced && replaced.next != TextSearch::Outcome::BadPattern &&
+        replaced.next != TextSearch::Outcome::TooComplex) {
         m_outcomeText = text(kNotReplacedText);
         showStatus();
     }
@@ -220,16 +227,18 @@ void FindDialog::onReplaceAllClicked()
     const SearchOptions search = options();
     if (search.text.isEmpty())
         return;
-    const int count = replaceAllWithProgress(search, m_replaceField->text());
-    if (TextSearch::patternIsBad(m_editor)) {
-        report(TextSearch::Outcome::BadPattern, false);
+    const TextSearch::ReplacedAll replaced = replaceAllWithProgress(search, m_replaceField->text());
+    if (replaced.problem != TextSearch::Problem::None) {
+        onCountStopped(replaced.problem);
         return;
     }
-    m_outcomeText = count < 0 ? text(kCancelledText) : text(kReplacedText).arg(count);
+    m_outcomeText =
+        replaced.cancelled ? text(kCancelledText) : text(kReplacedText).arg(replaced.count);
     showStatus();
 }
 
-int FindDialog::replaceAllWithProgress(const SearchOptions &options, const QString &replacement)
+TextSearch::ReplacedAll FindDialog::replaceAllWithProgress(const SearchOptions &options,
+                                                           const QString &replacement)
 {
     const SourceEditor::BusyScope busy(m_editor);
     QProgressDialog progress(text(kProgressText), text(kCancelText), 0, kProgressSteps, this);
@@ -258,7 +267,15 @@ void FindDialog::onSearchChanged()
 
 void FindDialog::onCounted(int count)
 {
-    m_countText = count < 0 ? text(kBadPatternText) : text(kCountText).arg(count);
+    m_countText = text(kCountText).arg(count);
+    showStatus();
+}
+
+void FindDialog::onCountStopped(TextSearch::Problem problem)
+{
+    m_outcomeText.clear();
+    m_countText =
+        text(problem == TextSearch::Problem::BadPattern ? kBadPatternText : kTooComplexText);
     showStatus();
 }
 
@@ -267,17 +284,21 @@ void FindDialog::report(TextSearch::Outcome outcome, bool backwards)
     switch (outcome) {
     case TextSearch::Outcome::Found:
         m_outcomeText.clear();
+        keepMatchInSight();
         break;
     case TextSearch::Outcome::FoundAfterWrap:
         m_outcomeText = text(backwards ? kWrappedBackwardText : kWrappedForwardText);
+        keepMatchInSight();
         break;
     case TextSearch::Outcome::NotFound:
         m_outcomeText = text(kNotFoundText).arg(m_findField->text());
         break;
     case TextSearch::Outcome::BadPattern:
-        m_outcomeText.clear();
-        m_countText = text(kBadPatternText);
-        break;
+        onCountStopped(TextSearch::Problem::BadPattern);
+        return;
+    case TextSearch::Outcome::TooComplex:
+        onCountStopped(TextSearch::Problem::TooComplex);
+        return;
     }
     showStatus();
 }
@@ -289,4 +310,45 @@ void FindDialog::showStatus()
         if (!part.isEmpty())
             parts << part;
     m_status->setText(parts.join(QStringLiteral("，")));
+}
+
+QRect FindDialog::selectionOnScreen() const
+{
+    using Sci = QsciScintillaBase;
+    const long start = m_editor.SendScintilla(Sci::SCI_GETSELECTIONSTART);
+    const long end = m_editor.SendScintilla(Sci::SCI_GETSELECTIONEND);
+    const long line =
+        m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
+    const auto pointAt = [this](long position) {
+        return QPoint(
+            static_cast<int>(m_editor.SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, position)),
+            static_cast<int>(m_editor.SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, position)));
+    };
+    const QPoint topLeft = pointAt(start);
+    const bool oneLine =
+        m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end)) == line;
+    const int right =
+        oneLine ? std::max(pointAt(end).x(), topLeft.x() + 1) : m_editor.viewport()->width();
+    const int height = static_cast<int>(
+        m_editor.SendScintilla(Sci::SCI_TEXTHEIGHT, static_cast<unsigned long>(line)));
+    const QRect inViewport(topLeft, QPoint(right, topLeft.y() + height - 1));
+    return QRect(m_editor.viewport()->mapToGlobal(inViewport.topLeft()), inViewport.size());
+}
+
+void FindDialog::keepMatchInSight()
+{
+    if (!isVisible())
+        return;
+    const QRect match = selectionOnScreen();
+    const QRect frame = frameGeometry();
+    if (!frame.intersects(match))
+        return;
+    const QRect room = screen() ? screen()->availableGeometry() : QRect();
+    // Below the match when the window fits there, above it otherwise.
+    int top = match.bottom() + 1 + kMatchMargin;
+    if (room.isValid() && top + frame.height() > room.bottom() + 1)
+        top = match.top() - kMatchMargin - frame.height();
+    if (room.isValid())
+        top = std::clamp(top, room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()));
+    move(frame.left(), top);
 }

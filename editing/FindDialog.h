@@ -11,7 +11,8 @@ class QLineEdit;
 class QPushButton;
 class SourceEditor;
 
-// "查找" and "替换": a window beside the editor that stays open while the user edits. What
+// "查找" and "替换": a tool window over the editor that stays open while the user edits (the main
+// window's keys, F3 and Shift+F3 among them, go on working from it). What
 // happened is said in its own line ("共 N 处", not found, replaced), never in a message box.
 class FindDialog : public QDialog
 {
@@ -44,10 +45,16 @@ private:
     void onReplaceAllClicked();
     void onSearchChanged();
     void onCounted(int count);
+    void onCountStopped(TextSearch::Problem problem);
     void report(TextSearch::Outcome outcome, bool backwards);
     void showStatus();
     // Shows a progress window with Cancel once replace-all lasts over half a second.
-    int replaceAllWithProgress(const SearchOptions &options, const QString &replacement);
+    TextSearch::ReplacedAll replaceAllWithProgress(const SearchOptions &options,
+                                                   const QString &replacement);
+    // The selected match in screen coordinates (its first line when it spans several).
+    QRect selectionOnScreen() const;
+    // Moves the window off the selected match when it covers it.
+    void keepMatchInSight();
 
     SourceEditor &m_editor;
     MatchCounter *m_counter;

@@ -36,13 +36,11 @@ void MatchCounter::stop()
 void MatchCounter::countSlice()
 {
     TextSearch::countMatches(m_editor, m_options, m_count, kSliceMs);
-    if (TextSearch::patternIsBad(m_editor)) {
-        m_timer.stop();
-        Q_EMIT counted(-1);
-        return;
-    }
     if (!m_count.done)
         return;
     m_timer.stop();
-    Q_EMIT counted(m_count.count);
+    if (m_count.problem != TextSearch::Problem::None)
+        Q_EMIT stopped(m_count.problem);
+    else
+        Q_EMIT counted(m_count.count);
 }

@@ -19,8 +19,9 @@ public:
     void stop();
 
 Q_SIGNALS:
-    // The number of matches, or -1 when the pattern is malformed.
     void counted(int count);
+    // The count stopped short: the pattern is malformed or too complex to run.
+    void stopped(TextSearch::Problem problem);
 
 private:
     void countSlice();

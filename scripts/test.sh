@@ -35,16 +35,26 @@ BUILD_DIR="$root/build-tsan" \
   cd "$root/build-tsan" && ctest -R '^tst_document_(big|files|save)$' --output-on-failure
 )
 
-# The random-input run of the window: 5 s under CTest, a minute (or as set) here. Its seed is
-# fixed unless set: some random texts make QScintilla's own HTML lexer fail an assertion
-# (LexAccessor::ColourTo, 'pos >= startSeg') with no code of ours involved, so a fresh seed
-# would make this run fail now and then for a fault outside the program.
-(
-  asan_env
-  cd "$root/build-asan"
-  TIVELLE_RANDOM_SEED="${TIVELLE_RANDOM_SEED:-1}" \
-    TIVELLE_RANDOM_SECONDS="${TIVELLE_RANDOM_SECONDS:-60}" QT_QPA_PLATFORM=offscreen \
-    tests/random_run/tst_random_run
-)
+# The random-input run of the window: 5 s under CTest, a minute each (or as set) here, with
+# seed 1 and with a seed taken from the commit's hash, so every commit tries input no run
+# tried before. Both seeds are printed; TIVELLE_RANDOM_SEED=N replays a run (and runs only it).
+commit_seed() {
+  local hash
+  hash="$(git -C "$root" rev-parse --short=7 HEAD 2>/dev/null || date +%s | sha1sum)"
+  echo $((16#${hash:0:7}))
+}
+seeds=("${TIVELLE_RANDOM_SEED:-1}")
+if [ -z "${TIVELLE_RANDOM_SEED:-}" ]; then
+  seeds+=("$(commit_seed)")
+fi
+echo "random-input runs with the seeds ${seeds[*]}"
+for seed in "${seeds[@]}"; do
+  (
+    asan_env
+    cd "$root/build-asan"
+    TIVELLE_RANDOM_SEED="$seed" TIVELLE_RANDOM_SECONDS="${TIVELLE_RANDOM_SECONDS:-60}" \
+      QT_QPA_PLATFORM=offscreen tests/random_run/tst_random_run
+  )
+done
 
 "$root/scripts/fuzz.sh" "${TIVELLE_FUZZ_SECONDS:-60}"

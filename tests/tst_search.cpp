@@ -4,6 +4,7 @@
 #include "app/EditorWindow.h"
 #include "editing/FindDialog.h"
 #include "editing/GoToLine.h"
+#include "editing/PatternMatcher.h"
 #include "editing/TextSearch.h"
 #include "editor/SourceEditor.h"
 
@@ -86,6 +87,13 @@ private Q_SLOTS:
     void wrapAroundAndNotFound();
     void findsBytesAroundStrayBytes();
     void badPatternIsSaidInPlace();
+    void regexOverALongLine_data();
+    void regexOverALongLine();
+    void backtrackingPatternsStop_data();
+    void backtrackingPatternsStop();
+    void matcherResumesWhereItPaused_data();
+    void matcherResumesWhereItPaused();
+    void findWindowKeepsOffTheMatch();
 
     void replaceAll_data();
     void replaceAll();
@@ -229,6 +237,21 @@ void SearchTest::find_data()
                                  << "r" << 7 << 13 << 2;
     QTest::newRow("Chinese whole word") << "中文 中文字 中文" << 1 << "中文"
                                         << "w" << 7 << 9 << 2;
+    // Case folds beyond ASCII, in plain text and in patterns alike.
+    QTest::newRow("Greek any case") << "xx ΑΒΓ" << 0 << "αβγ"
+                                    << "" << 3 << 6 << 1;
+    QTest::newRow("full-width any case") << "ＡＢＣ ａｂｃ" << 1 << "ａｂｃ"
+                                         << "" << 4 << 7 << 2;
+    QTest::newRow("Cyrillic pattern any case") << "Привет ПРИВЕТ" << 1 << "прив[а-я]т"
+                                               << "r" << 7 << 13 << 2;
+    QTest::newRow("Greek case counts") << "ΑΒΓ αβγ" << 0 << "αβγ"
+                                       << "c" << 4 << 7 << 1;
+    QTest::newRow("regex backwards") << "ab1 ab2 ab3" << 10 << R"(ab\d)"
+                                     << "rb" << 4 << 7 << 3;
+    QTest::newRow("regex line start") << "ab\r\nab" << 1 << "^ab"
+                                      << "r" << 4 << 6 << 2;
+    QTest::newRow("regex line end before CR LF") << "xa\r\nya" << 0 << "a$"
+                                                 << "r" << 1 << 2 << 2;
 }
 
 void SearchTest::find()
@@ -299,6 +322,195 @@ void SearchTest::badPatternIsSaidInPlace()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
+void SearchTest::regexOverALongLine_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("start"); // in bytes of the line below
+    QTest::addColumn<int>("end");
+    QTest::addColumn<int>("count");
+
+    // The line: <p class="x"> , 200,000 letters a, z</p>
+    constexpr int letters = 200000;
+    QTest::newRow("greedy to the end") << "a.*z" << 5 << 14 + letters << 1;
+    QTest::newRow("quoted value") << R"(="[^"]*")" << 8 << 12 << 1;
+    QTest::newRow("lazy across the line") << "<p.*?z" << 0 << 14 + letters << 1;
+    QTest::newRow("run of letters") << "a{1000,}" << 13 << 13 + letters << 1;
+}
+
+// Minified pages hold lines of megabytes: a pattern over one must neither overflow the stack
+// nor miss its match.
+void SearchTest::regexOverALongLine()
+{
+    QFETCH(QString, pattern);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(int, count);
+
+    SourceEditor &editor = *m_window->editor();
+    editor.setText(QStringLiteral("<p class=\"x\">") + QString(200000, u'a') +
+                   QStringLiteral("z</p>"));
+    putCaretAtCharacter(editor, 0);
+    FindDialog &dialog = openFind(pattern, QStringLiteral("r"));
+    QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("findNext")), Qt::LeftButton);
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETSELECTIONSTART), long(start));
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETSELECTIONEND), long(end));
+    QTRY_COMPARE(dialog.status(), QStringLiteral("共 %1 处").arg(count));
+}
+
+void SearchTest::backtrackingPatternsStop_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("nested stars") << "(a*)*b" << QString(20000, u'a') + QStringLiteral("xb");
+    QTest::newRow("nested pluses") << "(x+x+)+y" << QString(20000, u'x') + QStringLiteral("zy");
+    // Only 19 letters a: the twenty groups try every way to share the text before failing.
+    QTest::newRow("repeated greedy group")
+        << "(.*a){20}" << (QString(1000, u'b') + QStringLiteral("a")).repeated(19);
+}
+
+// A pattern that would backtrack for ages is given up, said so in the window, and changes
+// nothing; the window stays usable.
+void SearchTest::backtrackingPatternsStop()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+
+    SourceEditor &editor = *m_window->editor();
+    editor.setText(text);
+    editor.SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+    putCaretAtCharacter(editor, 0);
+    FindDialog &dialog = openFind(pattern, QStringLiteral("r"), true);
+    const QString tooComplex = QStringLiteral("正则表达式过于复杂，已停止查找");
+    // Live counting stops by itself.
+    QTRY_COMPARE(dialog.status(), tooComplex);
+
+    SearchOptions options = dialog.options();
+    QCOMPARE(TextSearch::findNext(editor, options), TextSearch::Outcome::TooComplex);
+    // Backwards from the middle, every start position before the caret is a hopeless one.
+    putCaretAtCharacter(editor, int(text.size() / 2));
+    options.backwards = true;
+    QCOMPARE(TextSearch::findNext(editor, options), TextSearch::Outcome::TooComplex);
+
+    named<QLineEdit>(&dialog, QStringLiteral("replaceText"))->setText(QStringLiteral("-"));
+    QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("replaceAll")), Qt::LeftButton);
+    QCOMPARE(dialog.status(), tooComplex);
+    QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("replace")), Qt::LeftButton);
+    QCOMPARE(dialog.status(), tooComplex);
+    QVERIFY(editor.text() == text);
+    QVERIFY(!editor.isUndoAvailable());
+}
+
+void SearchTest::matcherResumesWhereItPaused_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("regularExpression");
+    QTest::addColumn<QString>("text");
+
+    const QString mixed = QStringLiteral("中a文 ab\r\nΩ b中 ").repeated(3000);
+    QTest::newRow("letter") << "b" << true << mixed;
+    QTest::newRow("Chinese literal") << "中" << false << mixed;
+    QTest::newRow("any case literal") << "ω B" << false << mixed;
+    QTest::newRow("class across characters") << "[文Ω][ a]" << true << mixed;
+    QTest::newRow("line start") << "^Ω" << true << mixed;
+    QTest::newRow("empty matches") << "x*" << true << QStringLiteral("中a").repeated(300);
+}
+
+// Searching in windows that pause after every call finds the same matches as one search
+// that never pauses, forwards and backwards, whatever characters the windows cut.
+void SearchTest::matcherResumesWhereItPaused()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, regularExpression);
+    QFETCH(QString, text);
+
+    const QByteArray subject = text.toUtf8();
+    PatternMatcher matcher(pattern,
+                           regularExpression ? PatternMatcher::Kind::RegularExpression
+                                             : PatternMatcher::Kind::Literal,
+                           true);
+    QVERIFY(matcher.isValid());
+    using Result = PatternMatcher::Result;
+    const auto forwardStarts = [&](qint64 pauseAfterMs) {
+        QList<qsizetype> starts;
+        PatternMatcher::Pace pace(pauseAfterMs);
+        qsizetype from = 0;
+        for (;;) {
+            PatternMatcher::Match match;
+            const Result result = matcher.findForward(subject, from, subject.size(), match, pace);
+            if (result == Result::Paused)
+                continue;
+            if (result != Result::Found)
+                break;
+            starts << match.start;
+            from = match.start + 1;
+            while (from < subject.size() && (subject[from] & 0xC0) == 0x80)
+                ++from;
+        }
+        return starts;
+    };
+    const auto backwardStarts = [&](qint64 pauseAfterMs) {
+        QList<qsizetype> starts;
+        PatternMatcher::Pace pace(pauseAfterMs);
+        qsizetype high = subject.size();
+        qsizetype endLimit = high;
+        for (;;) {
+            PatternMatcher::Match match;
+            const Result result = matcher.findBackward(subject, 0, high, endLimit, match, pace);
+            if (result == Result::Paused)
+                continue;
+            if (result != Result::Found)
+                break;
+            starts.prepend(match.start);
+            high = match.start;
+            endLimit = subject.size();
+        }
+        return starts;
+    };
+    const QList<qsizetype> expected = forwardStarts(-1);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(forwardStarts(0), expected);
+    // Backwards, a match never starts where the search starts: not even an empty one at the end.
+    QList<qsizetype> beforeTheEnd = expected;
+    if (beforeTheEnd.last() == subject.size())
+        beforeTheEnd.removeLast();
+    QCOMPARE(backwardStarts(0), backwardStarts(-1));
+    QCOMPARE(backwardStarts(0), beforeTheEnd);
+}
+
+void SearchTest::findWindowKeepsOffTheMatch()
+{
+    SourceEditor &editor = *m_window->editor();
+    m_window->resize(900, 700);
+    QString text;
+    for (int line = 0; line < 40; ++line)
+        text += QStringLiteral("line %1 word\r\n").arg(line);
+    editor.setText(text);
+    putCaretAtCharacter(editor, 0);
+    FindDialog &dialog = openFind(QStringLiteral("word"), QString());
+    // A tool window over the main window, without minimise and maximise buttons.
+    QCOMPARE(dialog.windowType(), Qt::Tool);
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+
+    // The window stands where the next match will show.
+    const QPoint matchInViewport(int(editor.SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, 7L)),
+                                 int(editor.SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, 7L)));
+    const QPoint match = editor.viewport()->mapToGlobal(matchInViewport);
+    dialog.move(match - QPoint(10, 10));
+    QVERIFY(dialog.frameGeometry().contains(match));
+    // F3 works while the find window has the focus.
+    dialog.activateWindow();
+    QTRY_VERIFY(dialog.isActiveWindow());
+    QTest::keyClick(&dialog, Qt::Key_F3);
+    QCOMPARE(selectedCharacters(editor), std::make_pair(7, 11));
+    QVERIFY(!dialog.frameGeometry().contains(match));
+    QTest::keyClick(&dialog, Qt::Key_F3);
+    QCOMPARE(selectedCharacters(editor), std::make_pair(20, 24));
+    QTest::keyClick(&dialog, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(selectedCharacters(editor), std::make_pair(7, 11));
+}
+
 void SearchTest::replaceAll_data()
 {
     QTest::addColumn<QString>("text");
@@ -343,6 +555,26 @@ void SearchTest::replaceAll_data()
                                    << "r"
                                    << "-"
                                    << "-a-b-" << 3;
+    QTest::newRow("escapes in the replacement") << "a b\\c"
+                                                << R"(\s|\\)"
+                                                << "r"
+                                                << R"(\t\\)"
+                                                << "a\t\\b\t\\c" << 2;
+    QTest::newRow("unknown escape stays") << "ab"
+                                          << "a"
+                                          << "r"
+                                          << R"(\q)"
+                                          << R"(\qb)" << 1;
+    QTest::newRow("plain replacement takes backslashes as they are") << "ab"
+                                                                     << "a"
+                                                                     << ""
+                                                                     << R"(\1)"
+                                                                     << R"(\1b)" << 1;
+    QTest::newRow("any case beyond ASCII") << "Ωω"
+                                           << "ω"
+                                           << ""
+                                           << "o"
+                                           << "oo" << 2;
     QTest::newRow("nothing to replace") << "abc"
                                         << "z"
                                         << ""
@@ -407,12 +639,13 @@ void SearchTest::cancelledReplaceAllChangesNothing()
     SearchOptions options;
     options.text = QStringLiteral("ab");
     int asked = 0;
-    const int count =
+    const TextSearch::ReplacedAll replaced =
         TextSearch::replaceAll(editor, options, QStringLiteral("xyz"), [&asked](double done) {
             ++asked;
-            return !(done > 0 && done < 1);
+            return !(done > 0.5 && done < 1);
         });
-    QCOMPARE(count, -1);
+    QVERIFY(replaced.cancelled);
+    QCOMPARE(replaced.count, 0);
     QVERIFY(asked > 0);
     QVERIFY(editor.text() == text);
     // Nothing is left to undo: the partial replacement went with the cancel.

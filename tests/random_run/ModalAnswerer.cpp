@@ -121,15 +121,34 @@ void ModalAnswerer::answerFileDialog(QFileDialog &dialog)
         return;
     }
     name->setText(path);
-    if (saving)
+    if (saving) {
         m_saves.push_back({QDir(start).absoluteFilePath(path), m_editorText()});
+        maybeInterrupt();
+    }
     // Confirming an existing name may ask first; the ticks inside that question answer it.
     static_cast<QDialog &>(dialog).accept();
 }
 
+void ModalAnswerer::maybeInterrupt()
+{
+    if (!m_interruption || !m_dice.chance(30))
+        return;
+    Interruption interruption = m_interruption();
+    m_log << QStringLiteral("queued to arrive during the work: %1").arg(interruption.what);
+    QTimer::singleShot(0, this, std::move(interruption.deed));
+}
+
+void ModalAnswerer::clickDuringWork(QAbstractButton &button)
+{
+    maybeInterrupt();
+    QTest::mouseClick(&button, Qt::LeftButton);
+}
+
 QString ModalAnswerer::chooseFile(bool saving)
 {
-    const QStringList existing = QDir(m_documents).entryList(QDir::Files, QDir::Name);
+    // Links to /proc are there to be opened; nothing is saved over them.
+    const QDir::Filters kinds = saving ? QDir::Files | QDir::NoSymLinks : QDir::Files;
+    const QStringList existing = QDir(m_documents).entryList(kinds, QDir::Name);
     const bool pickExisting = !existing.isEmpty() && m_dice.chance(saving ? 40 : 80);
     const QString name = pickExisting
                              ? m_dice.pick(existing)
@@ -253,7 +272,7 @@ void ModalAnswerer::answerDialog(QDialog &dialog)
             QAbstractButton *button = m_dice.pick(buttons);
             m_log << QStringLiteral("%1: click %2 \"%3\"")
                          .arg(where, button->objectName(), button->text());
-            QTest::mouseClick(button, Qt::LeftButton);
+            clickDuringWork(*button);
         }
         break;
     }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QDialog;
 class QFileDialog;
 class QMenu;
@@ -34,6 +35,21 @@ public:
     ModalAnswerer(Dice &dice, QString sandbox, QString documents,
                   std::function<QString()> editorText);
 
+    // Something a user does while other work runs (a file dropped, F3, the close box): what it
+    // is, and the deed itself, chosen at once and done later.
+    struct Interruption
+    {
+        QString what;
+        std::function<void()> deed;
+    };
+    void setInterruptions(std::function<Interruption()> choose)
+    {
+        m_interruption = std::move(choose);
+    }
+    // Clicks the button; now and then an interruption is queued so that it arrives while the
+    // work the click starts (a replacement of every match, say) runs.
+    void clickDuringWork(QAbstractButton &button);
+
     std::vector<Save> takeSaves() { return std::exchange(m_saves, {}); }
     // What went wrong with a dialog, such as a file dialog that starts outside the sandbox.
     QStringList takeProblems() { return std::exchange(m_problems, {}); }
@@ -52,11 +68,13 @@ private:
     void answerMenu(QMenu &menu);
     void closeDialog(QDialog &dialog);
     QString chooseFile(bool saving);
+    void maybeInterrupt();
 
     Dice &m_dice;
     QString m_sandbox;
     QString m_documents;
     std::function<QString()> m_editorText;
+    std::function<Interruption()> m_interruption;
     QTimer m_tick;
     QHash<QWidget *, int> m_answers;
     std::vector<Save> m_saves;

@@ -17,15 +17,20 @@
 #include "editor/SourceEditor.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -81,8 +86,19 @@ Sandbox makeSandbox()
 
 Sandbox sandbox;
 
-// Files to open: a GBK page, an empty file, a long line, bytes that are no text, UTF-8 with
-// a byte-order mark and LF line breaks, a GBK page with stray bytes and CR line breaks.
+// A page minified onto one line of about 120,000 characters.
+QByteArray minifiedLine()
+{
+    QByteArray line("<html><head><meta charset=\"gbk\"></head><body>");
+    while (line.size() < 120000)
+        line += "<div class=\"item\"><a href=\"p.html?id=7&amp;x=1\">\xcd\xf8\xd2\xb3</a>"
+                "<span style=\"color:red\">aaaa zz</span></div>";
+    return line + "</body></html>";
+}
+
+// Files to open: a GBK page, an empty file, a long line, a minified page, bytes that are no
+// text, UTF-8 with a byte-order mark and LF line breaks, a GBK page with stray bytes and CR
+// line breaks; and links to files of /proc, which say they are empty but are not.
 void writeFixtures(const QString &folder)
 {
     const std::pair<const char *, QByteArray> fixtures[] = {
@@ -94,13 +110,41 @@ void writeFixtures(const QString &folder)
         {"utf8.html", QByteArray("\xef\xbb\xbf<meta charset=\"utf-8\">\n<p>\xe7\xbd\x91\xe9\xa1"
                                  "\xb5 \xf0\x9f\x98\x80</p>\n")},
         {"stray.asp", QByteArray("<%\r\xcd\xf8\x80\xff\r%>\r")},
+        {"minified.html", minifiedLine()},
     };
     for (const auto &[name, bytes] : fixtures) {
         QFile file(QDir(folder).filePath(QString::fromUtf8(name)));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qFatal("cannot write the fixture %s", name);
     }
+    for (const char *target : {"/proc/self/status", "/proc/cpuinfo", "/proc/self/maps"}) {
+        const QString link =
+            QDir(folder).filePath(QStringLiteral("proc-%1.txt").arg(QFileInfo(target).fileName()));
+        if (!QFile::link(QString::fromUtf8(target), link))
+            qFatal("cannot link %s", target);
+    }
 }
+
+// Regular expressions a user might try, malformed ones and ones that backtrack without end
+// included, with replacements that use groups and escapes.
+constexpr const char16_t *kPatterns[] = {u"a.*z",
+                                         u"=\"[^\"]*\"",
+                                         u"<p>.*?z",
+                                         u"(a*)*b",
+                                         u"(x+x+)+y",
+                                         u"(.*a){20}",
+                                         u"[网页]+",
+                                         u"^\\s*$",
+                                         u"x*",
+                                         u"(",
+                                         u"\\",
+                                         u"(?<=a)z",
+                                         u"\\bZ\\b",
+                                         u"<(\\w+)[^>]*>",
+                                         u"$",
+                                         u"(?i)DIV",
+                                         u"[^\\x00-\\x7f]+"};
+constexpr const char16_t *kReplacements[] = {u"", u"-", u"\\1", u"\\0\\0", u"\\n", u"\\\\", u"网"};
 
 // The offscreen platform says for every pop-up and raise what it cannot do; thousands of those
 // would hide the run's own messages, its summary included, past Qt Test's warning limit.
@@ -146,8 +190,12 @@ private:
     void clickToolbarButton();
     void doubleClickReference();
     void useFindWindow();
+    void searchWithPattern(FindDialog &find);
     void resizeWindow();
     void closeWindow();
+    void dropFileOnWindow();
+    void dropFile(const QString &path);
+    ModalAnswerer::Interruption chooseInterruption();
 
     QPoint randomPointIn(QWidget &widget);
 
@@ -159,6 +207,7 @@ private:
     std::map<QString, QByteArray> m_documents;
     BrowserStandIn m_browser;
     int m_saves = 0;
+    int m_interruptions = 0;
     bool m_logEveryStep = false;
     size_t m_logShown = 0;
 };
@@ -187,6 +236,7 @@ void RandomRun::run()
     ModalAnswerer answerer(*m_dice, sandbox.root, sandbox.documents,
                            [this] { return m_window->editor()->wholeText(); });
     m_answerer = &answerer;
+    answerer.setInterruptions([this] { return chooseInterruption(); });
     // The skin kit library was written beside the program when the window was made; from
     // here on only the sandbox may change.
     WriteWatch::start({sandbox.root.toStdString()});
@@ -216,8 +266,9 @@ void RandomRun::run()
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     qInstallMessageHandler(testHandler);
     qInfo("random run: %d steps in %.1f s, %.1f steps per second; %d saves confirmed, %d "
-          "previews, %zu files in the documents folder",
-          steps, elapsed, steps / elapsed, m_saves, m_browser.opened, m_documents.size());
+          "previews, %d interruptions during work, %zu files in the documents folder",
+          steps, elapsed, steps / elapsed, m_saves, m_browser.opened, m_interruptions,
+          m_documents.size());
     m_answerer = nullptr;
     window.setWindowModified(false);
     // The window goes without asking about its text.
@@ -234,7 +285,7 @@ void RandomRun::step()
         {3, &RandomRun::selectInEditor},     {6, &RandomRun::chooseMenuItem},
         {5, &RandomRun::clickToolbarButton}, {3, &RandomRun::doubleClickReference},
         {3, &RandomRun::useFindWindow},      {1, &RandomRun::resizeWindow},
-        {1, &RandomRun::closeWindow},
+        {1, &RandomRun::closeWindow},        {1, &RandomRun::dropFileOnWindow},
     };
     int total = 0;
     for (const auto &[weight, action] : actions)
@@ -329,7 +380,9 @@ QStringList RandomRun::changedDocuments()
 
 void RandomRun::recordDocuments()
 {
-    QDirIterator files(sandbox.documents, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    // Links to /proc are read by the editor only: one of them never ends.
+    QDirIterator files(sandbox.documents, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                       QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = QDir::cleanPath(files.next());
         QFile file(path);
@@ -478,7 +531,27 @@ void RandomRun::useFindWindow()
         m_window->run(Command::Find);
         return;
     }
+    if (m_dice->chance(30)) {
+        searchWithPattern(find);
+        return;
+    }
     m_answerer->answerDialog(find);
+}
+
+void RandomRun::searchWithPattern(FindDialog &find)
+{
+    const QString pattern = QString::fromUtf16(m_dice->pick(kPatterns));
+    const QString replacement = QString::fromUtf16(m_dice->pick(kReplacements));
+    static constexpr const char *kButtons[] = {"findNext", "replace", "replaceAll"};
+    const char *button = m_dice->pick(kButtons);
+    m_log.push_back(QStringLiteral("find window: regular expression \"%1\", replacement \"%2\", %3")
+                        .arg(pattern, replacement, QString::fromUtf8(button)));
+    find.findChild<QCheckBox *>(QStringLiteral("regularExpression"))->setChecked(true);
+    find.findChild<QLineEdit *>(QStringLiteral("findText"))->setText(pattern);
+    find.findChild<QLineEdit *>(QStringLiteral("replaceText"))->setText(replacement);
+    auto *push = find.findChild<QPushButton *>(QString::fromUtf8(button));
+    if (push->isVisible())
+        m_answerer->clickDuringWork(*push);
 }
 
 void RandomRun::resizeWindow()
@@ -492,6 +565,53 @@ void RandomRun::closeWindow()
 {
     m_log.push_back(QStringLiteral("close the window"));
     m_window->close();
+}
+
+void RandomRun::dropFileOnWindow()
+{
+    const QStringList files = QDir(sandbox.documents).entryList(QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        return;
+    const QString path = QDir(sandbox.documents).filePath(m_dice->pick(files));
+    m_log.push_back(QStringLiteral("drop %1 on the window").arg(path));
+    dropFile(path);
+}
+
+void RandomRun::dropFile(const QString &path)
+{
+    if (!m_window || !m_window->isVisible())
+        return;
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = m_window->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(m_window, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(m_window, &drop);
+}
+
+ModalAnswerer::Interruption RandomRun::chooseInterruption()
+{
+    const auto done = [this](std::function<void()> deed) {
+        return [this, deed = std::move(deed)] {
+            ++m_interruptions;
+            if (m_window)
+                deed();
+        };
+    };
+    switch (m_dice->below(4)) {
+    case 0:
+    case 1: {
+        const QStringList files = QDir(sandbox.documents).entryList(QDir::Files, QDir::Name);
+        const QString path =
+            QDir(sandbox.documents).filePath(files.isEmpty() ? QString() : m_dice->pick(files));
+        return {QStringLiteral("drop %1").arg(path), done([this, path] { dropFile(path); })};
+    }
+    case 2:
+        return {QStringLiteral("F3"), done([this] { QTest::keyClick(m_window, Qt::Key_F3); })};
+    default:
+        return {QStringLiteral("close the window"), done([this] { m_window->close(); })};
+    }
 }
 
 } // namespace

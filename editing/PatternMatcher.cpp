@@ -1,0 +1,325 @@
+#include "editing/PatternMatcher.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// Steps one start position may take before the engine gives up on it: about 10 ms with JIT on
+// this machine, and plenty for patterns that do not backtrack without end.
+constexpr uint32_t kMatchLimit = 10'000'000;
+// The JIT does not count every step it takes ((.*a){20} over 20,000 characters with 19 letters
+// a ran 0.4 s at one start position within the limit), so a regular expression also runs with
+// a callout before each of its items that watches the clock: a call ends after this long.
+constexpr std::chrono::milliseconds kCallBudget{80};
+// Reading the clock at every callout would cost more than the callouts themselves.
+constexpr uint32_t kCalloutsPerClockReading = 256;
+// The interpreter, used when the JIT cannot compile a pattern, keeps its backtracking frames
+// on the heap: at most this many KiB.
+constexpr uint32_t kHeapLimitKiB = 64 * 1024;
+constexpr PCRE2_SIZE kJitStackStart = 64 * 1024;
+constexpr PCRE2_SIZE kJitStackMax = 8 * 1024 * 1024;
+
+// Start positions tried by the first call; the window grows eightfold after a quick call and
+// shrinks as much after a slow one, so a plain pattern crosses 50 MB in a handful of calls
+// while a pathological one is asked about a few positions at a time.
+constexpr qsizetype kFirstWindow = 1024;
+constexpr qsizetype kLargestWindow = qsizetype(1) << 26;
+constexpr qint64 kQuickCallNs = 2'000'000;
+constexpr qint64 kSlowCallNs = 20'000'000;
+
+bool isContinuationByte(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The first position at or after at that is not inside a character. Bytes that form no
+// character are barriers the engine never matches across, so skipping at most three
+// continuation bytes cannot pass a possible start.
+qsizetype characterBoundary(QByteArrayView subject, qsizetype at)
+{
+    for (int i = 0; i < 3 && at < subject.size() && isContinuationByte(subject[at]); ++i)
+        ++at;
+    return at;
+}
+
+// The start of the character at at: never after it.
+qsizetype characterStart(QByteArrayView subject, qsizetype at)
+{
+    for (int i = 0; i < 3 && at > 0 && at < subject.size() && isContinuationByte(subject[at]); ++i)
+        --at;
+    return at;
+}
+
+qsizetype nextCharacter(QByteArrayView subject, qsizetype at)
+{
+    return characterBoundary(subject, at + 1);
+}
+
+void adaptWindow(PatternMatcher::Pace &pace, qint64 elapsedNs)
+{
+    if (elapsedNs < kQuickCallNs)
+        pace.window = std::min(pace.window * 8, kLargestWindow);
+    else if (elapsedNs > kSlowCallNs)
+        pace.window = std::max<qsizetype>(pace.window / 8, 1);
+}
+
+struct Watch
+{
+    std::chrono::steady_clock::time_point deadline;
+    uint32_t callouts = 0;
+};
+
+int watchClock(pcre2_callout_block *, void *data)
+{
+    auto *watch = static_cast<Watch *>(data);
+    if (++watch->callouts % kCalloutsPerClockReading != 0 ||
+        std::chrono::steady_clock::now() < watch->deadline)
+        return 0;
+    return PCRE2_ERROR_CALLOUT;
+}
+
+bool isLimit(int status)
+{
+    switch (status) {
+    case PCRE2_ERROR_MATCHLIMIT:
+    case PCRE2_ERROR_DEPTHLIMIT:
+    case PCRE2_ERROR_HEAPLIMIT:
+    case PCRE2_ERROR_JIT_STACKLIMIT:
+    case PCRE2_ERROR_NOMEMORY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+struct PatternMatcher::Engine
+{
+    ~Engine()
+    {
+        pcre2_match_data_free(matchData);
+        pcre2_match_context_free(matchContext);
+        pcre2_jit_stack_free(jitStack);
+        pcre2_code_free(code);
+    }
+
+    pcre2_code *code = nullptr;
+    pcre2_match_context *matchContext = nullptr;
+    pcre2_jit_stack *jitStack = nullptr;
+    pcre2_match_data *matchData = nullptr;
+    Watch watch;
+};
+
+PatternMatcher::Pace::Pace(qint64 pauseAfterMs) : pauseAfterMs(pauseAfterMs), window(kFirstWindow)
+{
+    clock.start();
+}
+
+bool PatternMatcher::Pace::due() const
+{
+    return pauseAfterMs >= 0 && clock.elapsed() >= pauseAfterMs;
+}
+
+void PatternMatcher::Pace::restart()
+{
+    clock.restart();
+}
+
+PatternMatcher::PatternMatcher(const QString &pattern, Kind kind, bool caseless)
+    : m_engine(std::make_unique<Engine>()), m_kind(kind)
+{
+    const QByteArray utf8 = pattern.toUtf8();
+    // Line ends as the editor has them: CR LF, LF or CR; ^ and $ at every line.
+    uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_USE_OFFSET_LIMIT;
+    // A literal cannot backtrack: it runs without the clock's callouts.
+    options |= kind == Kind::Literal ? PCRE2_LITERAL : PCRE2_MULTILINE | PCRE2_AUTO_CALLOUT;
+    if (caseless)
+        options |= PCRE2_CASELESS;
+    pcre2_compile_context *compileContext = pcre2_compile_context_create(nullptr);
+    pcre2_set_newline(compileContext, PCRE2_NEWLINE_ANYCRLF);
+    pcre2_set_bsr(compileContext, PCRE2_BSR_ANYCRLF);
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    m_engine->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8.constData()),
+                                   static_cast<PCRE2_SIZE>(utf8.size()), options, &error,
+                                   &errorOffset, compileContext);
+    pcre2_compile_context_free(compileContext);
+    if (!m_engine->code)
+        return;
+    // Without the JIT the interpreter runs the pattern, bounded the same way.
+    pcre2_jit_compile(m_engine->code, PCRE2_JIT_COMPLETE);
+    m_engine->matchContext = pcre2_match_context_create(nullptr);
+    m_engine->jitStack = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
+    pcre2_jit_stack_assign(m_engine->matchContext, nullptr, m_engine->jitStack);
+    pcre2_set_match_limit(m_engine->matchContext, kMatchLimit);
+    pcre2_set_heap_limit(m_engine->matchContext, kHeapLimitKiB);
+    if (kind == Kind::RegularExpression)
+        pcre2_set_callout(m_engine->matchContext, watchClock, &m_engine->watch);
+    m_engine->matchData = pcre2_match_data_create_from_pattern(m_engine->code, nullptr);
+}
+
+PatternMatcher::~PatternMatcher() = default;
+
+bool PatternMatcher::isValid() const
+{
+    return m_engine->code && m_engine->matchContext && m_engine->jitStack && m_engine->matchData;
+}
+
+PatternMatcher::Call PatternMatcher::matchOnce(QByteArrayView subject, qsizetype from,
+                                               qsizetype lastStart, Match &match)
+{
+    if (!isValid() || from > lastStart || from > subject.size())
+        return Call::NotFound;
+    pcre2_set_offset_limit(m_engine->matchContext, static_cast<PCRE2_SIZE>(lastStart));
+    m_engine->watch = {std::chrono::steady_clock::now() + kCallBudget, 0};
+    const int status =
+        pcre2_match(m_engine->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
+                    static_cast<PCRE2_SIZE>(subject.size()), static_cast<PCRE2_SIZE>(from), 0,
+                    m_engine->matchData, m_engine->matchContext);
+    if (status >= 0) {
+        const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(m_engine->matchData);
+        match.start = static_cast<qsizetype>(ovector[0]);
+        // \K may set the start after the end.
+        match.end = std::max(match.start, static_cast<qsizetype>(ovector[1]));
+        return Call::Found;
+    }
+    if (status == PCRE2_ERROR_CALLOUT)
+        return Call::OutOfTime;
+    return isLimit(status) ? Call::Limit : Call::NotFound;
+}
+
+PatternMatcher::Result PatternMatcher::findForward(QByteArrayView subject, qsizetype &from,
+                                                   qsizetype lastStart, Match &match, Pace &pace)
+{
+    lastStart = std::min(lastStart, subject.size());
+    while (from <= lastStart) {
+        const qsizetype windowLast = std::min(lastStart, from + pace.window - 1);
+        QElapsedTimer clock;
+        clock.start();
+        const Call call = matchOnce(subject, from, windowLast, match);
+        adaptWindow(pace, clock.nsecsElapsed());
+        switch (call) {
+        case Call::Found:
+            return Result::Found;
+        case Call::Limit:
+            return Result::TooComplex;
+        case Call::OutOfTime:
+            // One start position alone outlasting a call is beyond use; a window of several
+            // is asked about again one position at a time.
+            if (pace.window == 1)
+                return Result::TooComplex;
+            pace.window = 1;
+            break;
+        case Call::NotFound:
+            if (windowLast >= lastStart)
+                return Result::NotFound;
+            from = characterBoundary(subject, windowLast + 1);
+            break;
+        }
+        if (pace.due())
+            return Result::Paused;
+    }
+    return Result::NotFound;
+}
+
+PatternMatcher::Result PatternMatcher::findBackward(QByteArrayView subject, qsizetype low,
+                                                    qsizetype &high, qsizetype endLimit,
+                                                    Match &match, Pace &pace)
+{
+    high = std::min(high, subject.size());
+    while (high > low) {
+        const qsizetype windowStart = characterStart(subject, std::max(low, high - pace.window));
+        QElapsedTimer clock;
+        clock.start();
+        // Every match starting in the window, overlapping ones too, so the last start is found.
+        Match best;
+        Match found;
+        Call call = Call::NotFound;
+        for (qsizetype at = windowStart; at < high;) {
+            call = matchOnce(subject, at, high - 1, found);
+            if (call != Call::Found)
+                break;
+            if (found.end <= endLimit)
+                best = found;
+            at = nextCharacter(subject, found.start);
+        }
+        adaptWindow(pace, clock.nsecsElapsed());
+        if (call == Call::Limit)
+            return Result::TooComplex;
+        if (call == Call::OutOfTime) {
+            if (pace.window == 1)
+                return Result::TooComplex;
+            pace.window = 1;
+        } else if (best.start >= 0) {
+            match = best;
+            return Result::Found;
+        } else {
+            high = windowStart;
+        }
+        if (pace.due() && high > low)
+            return Result::Paused;
+    }
+    return Result::NotFound;
+}
+
+PatternMatcher::Result PatternMatcher::matchesExactly(QByteArrayView subject, qsizetype start,
+                                                      qsizetype end)
+{
+    Match match;
+    switch (matchOnce(subject, start, start, match)) {
+    case Call::Found:
+        return match.start == start && match.end == end ? Result::Found : Result::NotFound;
+    case Call::NotFound:
+        return Result::NotFound;
+    case Call::Limit:
+    case Call::OutOfTime:
+        break;
+    }
+    return Result::TooComplex;
+}
+
+QByteArray PatternMatcher::substitute(QByteArrayView subject, QByteArrayView replacement) const
+{
+    if (m_kind == Kind::Literal || !isValid())
+        return replacement.toByteArray();
+    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(m_engine->matchData);
+    const uint32_t groups = pcre2_get_ovector_count(m_engine->matchData);
+    QByteArray result;
+    result.reserve(replacement.size());
+    for (qsizetype i = 0; i < replacement.size(); ++i) {
+        const char c = replacement[i];
+        if (c != '\\' || i + 1 == replacement.size()) {
+            result.append(c);
+            continue;
+        }
+        const char next = replacement[++i];
+        if (next >= '0' && next <= '9') {
+            const auto group = static_cast<uint32_t>(next - '0');
+            if (group < groups && ovector[2 * group] != PCRE2_UNSET &&
+                ovector[2 * group + 1] >= ovector[2 * group])
+                result.append(subject.sliced(
+                    static_cast<qsizetype>(ovector[2 * group]),
+                    static_cast<qsizetype>(ovector[2 * group + 1] - ovector[2 * group])));
+            continue;
+        }
+        static constexpr std::pair<char, char> kEscapes[] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'},
+                                                             {'n', '\n'}, {'r', '\r'}, {'t', '\t'},
+                                                             {'v', '\v'}, {'\\', '\\'}};
+        const auto *escape =
+            std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                         [next](const auto &entry) { return entry.first == next; });
+        if (escape != std::end(kEscapes)) {
+            result.append(escape->second);
+        } else {
+            // An unknown escape stays as it was typed.
+            result.append('\\');
+            --i;
+        }
+    }
+    return result;
+}
