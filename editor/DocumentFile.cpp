@@ -113,32 +113,38 @@ void DocumentBytes::release(QByteArrayView part) const
 #endif
 }
 
+DocumentBytes DocumentBytes::cancelledRead()
+{
+    DocumentBytes document;
+    document.m_cancelled = true;
+    return document;
+}
+
 DocumentBytes DocumentBytes::readInPieces(QFile &file, qint64 sizeHint,
                                           const DocumentReading &reading)
 {
     stopBlocking(file);
     DocumentBytes document;
     QByteArray &bytes = document.m_copy;
-    // One byte beyond the limit tells a file that is too big.
-    const qint64 most = reading.maxSize + 1;
+    // Whole pieces, as some files take no other reads (/proc/self/pagemap reads only whole
+    // entries): a file that is too big shows itself within a piece beyond the limit.
+    const qint64 most = reading.maxSize + kReadPieceSize;
     bytes.reserve(std::min(most, std::max(sizeHint + 1, kReadPieceSize)));
     for (;;) {
-        if (reading.cancelled()) {
-            document.m_cancelled = true;
-            return document;
-        }
-        const qint64 wanted = std::min(kReadPieceSize, most - bytes.size());
+        if (reading.cancelled())
+            return cancelledRead();
         // Room grows by doubling, which moves the bytes rarely (large blocks grow in place).
-        if (bytes.capacity() - bytes.size() < wanted)
-            bytes.reserve(std::min(most, std::max(bytes.size() + wanted, 2 * bytes.capacity())));
+        if (bytes.capacity() - bytes.size() < kReadPieceSize)
+            bytes.reserve(
+                std::min(most, std::max(bytes.size() + kReadPieceSize, 2 * bytes.capacity())));
         const qsizetype at = bytes.size();
-        bytes.resize(at + wanted);
+        bytes.resize(at + kReadPieceSize);
         QString errorString;
-        const qint64 count =
-            readPiece(file, bytes.data() + at, wanted, reading, document.m_cancelled, errorString);
+        const qint64 count = readPiece(file, bytes.data() + at, kReadPieceSize, reading,
+                                       document.m_cancelled, errorString);
         bytes.resize(at + std::max<qint64>(count, 0));
         if (document.m_cancelled)
-            return document;
+            return cancelledRead();
         if (count < 0)
             return DocumentBytes(errorString);
         if (count == 0)

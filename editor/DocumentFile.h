@@ -45,6 +45,7 @@ public:
 
 private:
     friend DocumentBytes readDocumentBytes(const QString &path, const DocumentReading &reading);
+    static DocumentBytes cancelledRead();
     static DocumentBytes readInPieces(QFile &file, qint64 sizeHint, const DocumentReading &reading);
 
     QString m_error;
@@ -58,8 +59,9 @@ private:
 // Reads a whole regular file of at most reading.maxSize bytes. Devices and pipes are refused
 // without being opened: opening a pipe waits for a writer, and a device such as /dev/zero never
 // ends. A file that is not mapped (one the system says is empty, as /proc files are, or one
-// that cannot be mapped) is read in pieces up to one byte beyond the limit, so one that never
-// ends is refused rather than filling memory; a read that waits for bytes still hears a cancel.
+// that cannot be mapped) is read in pieces, and refused as soon as it is found to go beyond
+// the limit, so one that never ends cannot fill memory; a read that waits for bytes still
+// hears a cancel.
 // Throws std::bad_alloc when memory runs out.
 DocumentBytes readDocumentBytes(const QString &path, const DocumentReading &reading = {});
 

@@ -38,12 +38,16 @@ alive() {
 # Waits up to 10 s for a visible window of the editor whose caption matches and whose id is
 # not among the ones given after it; prints its id.
 wait_for_window() {
-  local name="$1" found=""
+  local name="$1" found="" id
   shift
   for _ in $(seq 1 100); do
     alive || break
-    found="$(xdotool search --all --onlyvisible --pid "$pid" --name "$name" 2>/dev/null |
-      grep -vxF -e 0 "${@/#/-e}" | head -n 1 || true)"
+    for id in $(xdotool search --all --onlyvisible --pid "$pid" --name "$name" 2>/dev/null); do
+      case " $* " in
+      *" $id "*) ;;
+      *) found="$id" && break ;;
+      esac
+    done
     [ -n "$found" ] && break
     sleep 0.1
   done
