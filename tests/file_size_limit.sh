@@ -82,8 +82,11 @@ window="$(wait_for_window '^Tivelle网页编辑器 1\.0$')"
 [ -n "$window" ] || { cat "$work/program.log"; fail "the main window did not appear"; }
 echo "main window $window under ulimit -f $limit_kb"
 
-# The page thirteen times: select all, copy, then paste at the end twelve times.
+# The page thirteen times: a click into the editor (the middle of the window), select all,
+# copy, then paste at the end twelve times.
 xdotool windowactivate --sync "$window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
 xdotool key --clearmodifiers ctrl+a ctrl+c ctrl+End
 for _ in $(seq 1 12); do
   xdotool key --clearmodifiers ctrl+v
