@@ -1,4 +1,5 @@
 #include "app/EditorWindow.h"
+#include "platform/ProcessSignals.h"
 #include "platform/QtTranslations.h"
 
 #include <QApplication>
@@ -7,7 +8,9 @@
 
 int main(int argc, char *argv[])
 {
+    ignoreWriteSignals();
     QApplication app(argc, argv);
+    quitOnStopRequests(app);
     installQtTranslations();
     // Qt's file dialog remembers its history through QSettings; the editor keeps nothing
     // between runs, so that goes to a folder that disappears with the process.

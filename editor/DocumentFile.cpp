@@ -3,8 +3,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -14,14 +20,65 @@ constexpr const char *kTooLarge = "文件有 %1 MB，超过了可以打开的上
 
 // Mapped pages leave memory in blocks of this size (a multiple of every page size in use).
 constexpr quintptr kReleaseBlock = quintptr(2) << 20;
+// A file that is read rather than mapped comes in pieces of this size, with a look at the
+// cancel question between two.
+constexpr qint64 kReadPieceSize = qint64(1) << 20;
+// How long a read waits for bytes that have not come yet before it looks at the question again.
+constexpr int kWaitForBytesMs = 20;
 
-QString tooLarge(qint64 size)
+QString tooLarge(qint64 size, qint64 limit)
 {
     constexpr qint64 kMegabyte = 1024 * 1024;
     return QString::fromUtf8(kTooLarge)
         .arg((size + kMegabyte - 1) / kMegabyte)
-        .arg(kMaxDocumentFileSize / kMegabyte);
+        .arg(limit / kMegabyte);
 }
+
+#ifdef Q_OS_UNIX
+// Some files that say they are empty wait for bytes to come (/proc/kmsg, a trace pipe): their
+// reads must not block, so that a cancel is heard while nothing comes.
+void stopBlocking(QFile &file)
+{
+    const int flags = fcntl(file.handle(), F_GETFL);
+    if (flags != -1)
+        fcntl(file.handle(), F_SETFL, flags | O_NONBLOCK);
+}
+
+// Reads at most size bytes into the buffer: how many came, 0 at the end, -1 on failure (the
+// reason in errorString) or when cancelled meanwhile.
+qint64 readPiece(QFile &file, char *into, qint64 size, const DocumentReading &reading,
+                 bool &cancelled, QString &errorString)
+{
+    for (;;) {
+        const ssize_t count = ::read(file.handle(), into, static_cast<size_t>(size));
+        if (count >= 0)
+            return count;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            errorString = qt_error_string(errno);
+            return -1;
+        }
+        if (reading.cancelled()) {
+            cancelled = true;
+            return -1;
+        }
+        pollfd wanted = {file.handle(), POLLIN, 0};
+        poll(&wanted, 1, kWaitForBytesMs);
+    }
+}
+#else
+void stopBlocking(QFile &) {}
+
+qint64 readPiece(QFile &file, char *into, qint64 size, const DocumentReading &, bool &,
+                 QString &errorString)
+{
+    const qint64 count = file.read(into, size);
+    if (count < 0)
+        errorString = file.errorString();
+    return count;
+}
+#endif
 
 } // namespace
 
@@ -56,34 +113,70 @@ void DocumentBytes::release(QByteArrayView part) const
 #endif
 }
 
-DocumentBytes readDocumentBytes(const QString &path)
+DocumentBytes DocumentBytes::cancelledRead()
+{
+    DocumentBytes document;
+    document.m_cancelled = true;
+    return document;
+}
+
+DocumentBytes DocumentBytes::readInPieces(QFile &file, qint64 sizeHint,
+                                          const DocumentReading &reading)
+{
+    stopBlocking(file);
+    DocumentBytes document;
+    QByteArray &bytes = document.m_copy;
+    // Whole pieces, as some files take no other reads (/proc/self/pagemap reads only whole
+    // entries): a file that is too big shows itself within a piece beyond the limit.
+    const qint64 most = reading.maxSize + kReadPieceSize;
+    bytes.reserve(std::min(most, std::max(sizeHint + 1, kReadPieceSize)));
+    for (;;) {
+        if (reading.cancelled())
+            return cancelledRead();
+        // Room grows by doubling, which moves the bytes rarely (large blocks grow in place).
+        if (bytes.capacity() - bytes.size() < kReadPieceSize)
+            bytes.reserve(
+                std::min(most, std::max(bytes.size() + kReadPieceSize, 2 * bytes.capacity())));
+        const qsizetype at = bytes.size();
+        bytes.resize(at + kReadPieceSize);
+        QString errorString;
+        const qint64 count = readPiece(file, bytes.data() + at, kReadPieceSize, reading,
+                                       document.m_cancelled, errorString);
+        bytes.resize(at + std::max<qint64>(count, 0));
+        if (document.m_cancelled)
+            return cancelledRead();
+        if (count < 0)
+            return DocumentBytes(errorString);
+        if (count == 0)
+            return document;
+        if (bytes.size() > reading.maxSize)
+            return DocumentBytes(tooLarge(bytes.size(), reading.maxSize));
+    }
+}
+
+DocumentBytes readDocumentBytes(const QString &path, const DocumentReading &reading)
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile() && !info.isDir())
         return DocumentBytes(QString::fromUtf8(kNotRegularFile));
-    if (info.size() > kMaxDocumentFileSize)
-        return DocumentBytes(tooLarge(info.size()));
+    if (info.size() > reading.maxSize)
+        return DocumentBytes(tooLarge(info.size(), reading.maxSize));
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly))
         return DocumentBytes(file->errorString());
     // The file may have grown since it was measured.
     const qint64 size = file->size();
-    if (size > kMaxDocumentFileSize)
-        return DocumentBytes(tooLarge(size));
-    DocumentBytes document;
+    if (size > reading.maxSize)
+        return DocumentBytes(tooLarge(size, reading.maxSize));
     // An empty file has nothing to map, and some file systems map nothing: those are read.
     if (const uchar *mapped = size > 0 ? file->map(0, size) : nullptr) {
+        DocumentBytes document;
         document.m_mapped = mapped;
         document.m_mappedSize = static_cast<qsizetype>(size);
         document.m_file = std::move(file);
         return document;
     }
-    document.m_copy = file->readAll();
-    if (file->error() != QFileDevice::NoError)
-        return DocumentBytes(file->errorString());
-    if (document.m_copy.size() > kMaxDocumentFileSize)
-        return DocumentBytes(tooLarge(document.m_copy.size()));
-    return document;
+    return DocumentBytes::readInPieces(*file, size, reading);
 }
 
 DocumentFileWriter::DocumentFileWriter(const QString &path) : m_file(path) {}
@@ -111,6 +204,13 @@ QString DocumentFileWriter::write(QByteArrayView bytes)
 
 QString DocumentFileWriter::commit()
 {
+#ifdef Q_OS_UNIX
+    // QSaveFile syncs the new file before it takes the old one's place, but carries on when the
+    // sync fails: bytes the disk then refused would replace a good file. A file system that
+    // cannot sync at all (EINVAL) is taken as it is, as QSaveFile takes it.
+    if (fsync(m_file.handle()) != 0 && errno != EINVAL)
+        return qt_error_string(errno);
+#endif
     return m_file.commit() ? QString() : m_file.errorString();
 }
 

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Reading and writing document files; DocumentCodec turns their bytes into text and back.
@@ -15,6 +16,14 @@
 // Larger files are refused before reading: the editor would need several times their size in
 // memory, and no page the program is meant for comes near it.
 constexpr qint64 kMaxDocumentFileSize = qint64(1) << 30;
+
+// How a file is read: the size above which it is refused, and a question asked between the
+// pieces of a read that is not a mapping, whose yes stops the read.
+struct DocumentReading
+{
+    qint64 maxSize = kMaxDocumentFileSize;
+    std::function<bool()> cancelled = [] { return false; };
+};
 
 // The bytes of a document file, or why the file cannot be read as one. The file is mapped
 // rather than copied when the system allows it: bytes a pass over the file is done with can
@@ -26,27 +35,35 @@ public:
     explicit DocumentBytes(QString error) : m_error(std::move(error)) {}
 
     QByteArrayView bytes() const;
-    // Empty when bytes() holds the whole file.
+    // Empty when bytes() holds the whole file or the read was cancelled.
     const QString &error() const { return m_error; }
-    bool ok() const { return m_error.isEmpty(); }
+    bool cancelled() const { return m_cancelled; }
+    bool ok() const { return m_error.isEmpty() && !m_cancelled; }
 
     // Lets these bytes of bytes() leave memory until they are read again. Copied bytes stay.
     void release(QByteArrayView part) const;
 
 private:
-    friend DocumentBytes readDocumentBytes(const QString &path);
+    friend DocumentBytes readDocumentBytes(const QString &path, const DocumentReading &reading);
+    static DocumentBytes cancelledRead();
+    static DocumentBytes readInPieces(QFile &file, qint64 sizeHint, const DocumentReading &reading);
 
     QString m_error;
+    bool m_cancelled = false;
     std::unique_ptr<QFile> m_file; // keeps the mapping
     const uchar *m_mapped = nullptr;
     qsizetype m_mappedSize = 0;
     QByteArray m_copy;
 };
 
-// Reads a whole regular file of at most kMaxDocumentFileSize bytes. Devices and pipes are
-// refused without being opened: opening a pipe waits for a writer, and a device such as
-// /dev/zero never ends.
-DocumentBytes readDocumentBytes(const QString &path);
+// Reads a whole regular file of at most reading.maxSize bytes. Devices and pipes are refused
+// without being opened: opening a pipe waits for a writer, and a device such as /dev/zero never
+// ends. A file that is not mapped (one the system says is empty, as /proc files are, or one
+// that cannot be mapped) is read in pieces, and refused as soon as it is found to go beyond
+// the limit, so one that never ends cannot fill memory; a read that waits for bytes still
+// hears a cancel.
+// Throws std::bad_alloc when memory runs out.
+DocumentBytes readDocumentBytes(const QString &path, const DocumentReading &reading = {});
 
 // Replaces a file's content with bytes written piece by piece. The file stays as it was until
 // commit() succeeds: a writer dropped before that leaves it untouched. Each step returns the

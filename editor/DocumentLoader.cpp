@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <new>
 #include <thread>
 
 namespace {
@@ -19,6 +21,12 @@ constexpr const char *kProgressTitle = "打开";
 constexpr const char *kProgressText = "正在打开文件……";
 constexpr const char *kOutOfMemory = "内存不足，无法容纳这个文件的内容。";
 constexpr const char *kFileCutShort = "文件在读取时被其他程序截短了，没有打开。";
+constexpr const char *kUnexpectedFailure = "读取时出现了意外的错误。";
+
+// Thrown on the worker to leave a pass over the file when Cancel was pressed.
+struct LoadCancelled
+{
+};
 
 // What the worker and the user-interface thread share while a file loads.
 struct LoadState
@@ -69,11 +77,16 @@ private:
 
 // Room for the text in UTF-8, so the document takes it without growing again: an ASCII byte
 // stays one byte, a two-byte code becomes at most three, a four-byte code (a digit second)
-// at most four.
-qsizetype utf8SizeBound(QByteArrayView bytes)
+// at most four. Calls checkpoint after each piece of the input.
+qsizetype utf8SizeBound(QByteArrayView bytes, const std::function<void()> &checkpoint)
 {
     qsizetype size = 0;
+    qsizetype nextCheckpoint = kDecodePieceSize;
     for (qsizetype i = 0; i < bytes.size();) {
+        if (i >= nextCheckpoint) {
+            checkpoint();
+            nextCheckpoint += kDecodePieceSize;
+        }
         const auto isDigit = [&](qsizetype at) {
             return at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9';
         };
@@ -92,10 +105,18 @@ qsizetype utf8SizeBound(QByteArrayView bytes)
 }
 
 // Reads the file, waits for the document the user-interface thread makes for it, and fills
-// it. wake tells the user-interface thread that there is news.
+// it. wake tells the user-interface thread that there is news. Throws LoadCancelled when
+// Cancel stops it mid-way and std::bad_alloc when memory runs out.
 void fill(const QString &path, LoadState &state, const std::function<void()> &wake)
 {
-    const DocumentBytes file = readDocumentBytes(path);
+    const auto cancelled = [&state] { return state.cancelled.load(); };
+    const auto stopWhenCancelled = [&state] {
+        if (state.cancelled)
+            throw LoadCancelled();
+    };
+    const DocumentBytes file = readDocumentBytes(path, {kMaxDocumentFileSize, cancelled});
+    if (file.cancelled())
+        return;
     if (!file.ok()) {
         state.error = file.error();
         return;
@@ -113,7 +134,7 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
         if (haveDocument)
             return;
         if (room < 0) {
-            room = utf8SizeBound(bytes);
+            room = utf8SizeBound(bytes, stopWhenCancelled);
             file.release(bytes);
         }
         // Asks the user-interface thread for an empty document and waits for it; a document
@@ -123,12 +144,16 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
         state.documentWanted = true;
         wake();
         state.documentReady.wait(false);
+        // The user-interface thread had no memory for it.
+        if (!state.document)
+            throw std::bad_alloc();
         haveDocument = true;
     };
 
     bool outOfMemory = false;
     LongestLine lines;
     const auto append = [&](QByteArrayView utf8) {
+        stopWhenCancelled();
         ensureDocument();
         if (!state.document.append(utf8)) {
             outOfMemory = true;
@@ -147,7 +172,12 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
         haveDocument = false;
         room = bytes.size();
     };
-    const auto done = [&file](QByteArrayView input) { file.release(input); };
+    // The passes that find the encoding read the whole file before any text comes: each piece
+    // they finish is a point where Cancel can stop them.
+    const auto done = [&](QByteArrayView input) {
+        file.release(input);
+        stopWhenCancelled();
+    };
     DecodeResult result;
     if (!readMappedFile(bytes, [&] { result = decodeDocument(bytes, {append, restart, done}); })) {
         state.error = QString::fromUtf8(kFileCutShort);
@@ -170,7 +200,11 @@ void makeWantedDocument(LoadState &state, QsciScintillaBase &factory)
         return;
     // The document asked for earlier goes first, so that the two are never held at once.
     state.document = {};
-    state.document = ScintillaDocument::create(factory, state.capacity, state.highlighted);
+    try {
+        state.document = ScintillaDocument::create(factory, state.capacity, state.highlighted);
+    } catch (const std::bad_alloc &) {
+        // The worker finds no document and stops for want of memory.
+    }
     state.documentReady = true;
     state.documentReady.notify_one();
 }
@@ -190,6 +224,33 @@ void waitShowingProgress(LoadState &state, QWidget *parent)
     }
 }
 
+// The worker's whole work: no exception leaves the thread.
+void work(const QString &path, LoadState &state, const std::function<void()> &wake)
+{
+    try {
+        fill(path, state, wake);
+    } catch (const LoadCancelled &) {
+    } catch (const std::bad_alloc &) {
+        state.error = QString::fromUtf8(kOutOfMemory);
+    } catch (...) {
+        state.error = QString::fromUtf8(kUnexpectedFailure);
+    }
+}
+
+// After the window's thread ran out of memory: stops the worker and waits for it, handing it
+// no document if it asks for one.
+void abandon(LoadState &state)
+{
+    state.cancelled = true;
+    while (!state.finished) {
+        if (state.documentWanted.exchange(false)) {
+            state.documentReady = true;
+            state.documentReady.notify_one();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 } // namespace
 
 LoadedDocument loadDocument(const QString &path, QWidget *parent)
@@ -199,11 +260,16 @@ LoadedDocument loadDocument(const QString &path, QWidget *parent)
     // The wait need not sit out its poll interval.
     const auto wake = [events] { events->wakeUp(); };
     std::thread worker([&] {
-        fill(path, state, wake);
+        work(path, state, wake);
         state.finished = true;
         wake();
     });
-    waitShowingProgress(state, parent);
+    try {
+        waitShowingProgress(state, parent);
+    } catch (const std::bad_alloc &) {
+        abandon(state);
+        state.error = QString::fromUtf8(kOutOfMemory);
+    }
     worker.join();
 
     if (!state.error.isEmpty() || state.cancelled)

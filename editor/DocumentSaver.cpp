@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,8 @@ namespace {
 constexpr qsizetype kSpareRoom = qsizetype(1) << 20;
 constexpr const char *kProgressTitle = "保存";
 constexpr const char *kProgressText = "正在保存“%1”……";
+constexpr const char *kOutOfMemory = "内存不足，无法完成保存。";
+constexpr const char *kUnexpectedFailure = "保存时出现了意外的错误。";
 
 // What the worker and the user-interface thread share while a file is written.
 struct SaveState
@@ -71,6 +74,20 @@ void write(const QString &path, qsizetype textSize, SaveState &state,
     state.error = failure;
 }
 
+// The worker's whole work: no exception leaves the thread, and a file not committed stays as
+// it was.
+void work(const QString &path, qsizetype textSize, SaveState &state,
+          const std::function<void()> &wake)
+{
+    try {
+        write(path, textSize, state, wake);
+    } catch (const std::bad_alloc &) {
+        state.error = QString::fromUtf8(kOutOfMemory);
+    } catch (...) {
+        state.error = QString::fromUtf8(kUnexpectedFailure);
+    }
+}
+
 void handOverText(SaveState &state, const SourceEditor &editor)
 {
     state.textSize = editor.length();
@@ -78,6 +95,14 @@ void handOverText(SaveState &state, const SourceEditor &editor)
         state.text.resize(state.textSize);
     editor.copyUtf8Text(state.text.data());
     state.encoding = editor.fileEncoding();
+    state.textReady = true;
+    state.textReady.notify_one();
+}
+
+// A worker still waiting for the text is let go.
+void stopWorker(SaveState &state)
+{
+    state.cancelled = true;
     state.textReady = true;
     state.textReady.notify_one();
 }
@@ -92,11 +117,8 @@ void waitShowingProgress(SaveState &state, const SourceEditor &editor, const QSt
                           showProgressAfterMs);
     while (!state.finished) {
         progress.processEvents();
-        // A worker still waiting for the text is let go.
         if (progress.wasCanceled()) {
-            state.cancelled = true;
-            state.textReady = true;
-            state.textReady.notify_one();
+            stopWorker(state);
             continue;
         }
         if (state.roomReady.exchange(false))
@@ -115,11 +137,19 @@ SavedDocument saveDocument(const QString &path, const SourceEditor &editor, QWid
     // The wait need not sit out its poll interval.
     const auto wake = [events] { events->wakeUp(); };
     std::thread worker([&, textSize = qsizetype(editor.length())] {
-        write(path, textSize, state, wake);
+        work(path, textSize, state, wake);
         state.finished = true;
         wake();
     });
-    waitShowingProgress(state, editor, path, parent, showProgressAfterMs);
+    bool outOfMemory = false;
+    try {
+        waitShowingProgress(state, editor, path, parent, showProgressAfterMs);
+    } catch (const std::bad_alloc &) {
+        stopWorker(state);
+        outOfMemory = true;
+    }
     worker.join();
+    if (outOfMemory && !state.saved)
+        return {false, QString::fromUtf8(kOutOfMemory)};
     return {state.saved, state.error};
 }

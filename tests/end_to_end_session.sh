@@ -5,6 +5,9 @@
 set -euo pipefail
 exe="$1"
 workdir="$(mktemp -d)"
+# The program's temporary folders go with $workdir even when it is stopped rather than closed.
+mkdir "$workdir/tmp"
+export TMPDIR="$workdir/tmp"
 pid=""
 wm_pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; rm -rf "$workdir"' EXIT

@@ -52,10 +52,11 @@ echo "installed: $(cd "$root" && find . -type f | sort | tr '\n' ' ')"
 chmod -R a+rX "$work"
 chmod a-w "$root/usr/bin"
 home="$work/home"
-mkdir -p "$home"
+# The program's temporary folders go with $work even when it is stopped rather than closed.
+mkdir -p "$home/tmp"
 run_as=()
 if [ "$(id -u)" -eq 0 ]; then
-  chown nobody "$home"
+  chown nobody "$home" "$home/tmp"
   run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
 
@@ -69,7 +70,7 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
 
-(cd "$home" && env HOME="$home" XDG_RUNTIME_DIR= "${run_as[@]}" "$bin" >"$work/program.log" 2>&1) &
+(cd "$home" && env HOME="$home" TMPDIR="$home/tmp" XDG_RUNTIME_DIR= "${run_as[@]}" "$bin" >"$work/program.log" 2>&1) &
 pid=$!
 window=""
 for _ in $(seq 1 150); do

@@ -9,6 +9,7 @@
 #include "editor/GbkByteCount.h"
 #include "editor/MappedFileGuard.h"
 #include "editor/SourceEditor.h"
+#include "platform/ProcessSignals.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QtTest>
 
 #include <cerrno>
-#include <csignal>
 #include <optional>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -299,14 +299,14 @@ void TestDocumentFiles::failedSave()
     const QStringList entriesBefore =
         QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
 
-    // The text outgrows the file-size limit, so the write comes up short; without the signal
-    // ignored the kernel would end the test program.
+    // The text outgrows the file-size limit, so the write comes up short; the program ignores
+    // the signal the kernel sends then, as it does from start-up (tests/file_size_limit.sh
+    // checks that of the real program).
     rlimit oldLimit{};
     getrlimit(RLIMIT_FSIZE, &oldLimit);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ignoreWriteSignals();
     const auto restore = qScopeGuard([&] {
         setrlimit(RLIMIT_FSIZE, &oldLimit);
-        std::signal(SIGXFSZ, oldHandler);
         QFile::setPermissions(folder, kEveryoneAll);
     });
     if (reason == qt_error_string(EFBIG)) {

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Starts the real editor under a file-size limit (ulimit -f) in an X session with a window
+# manager, makes its document bigger than the limit and saves it over an existing file. The
+# write past the limit must fail as a write does, not end the program: the editor lives on,
+# reports the failure in its message box, and the old file keeps its bytes. Nothing here
+# touches the program's signals. Without the X tools it needs, the test reports itself
+# skipped (exit status 77).
+# Usage: file_size_limit.sh EXECUTABLE
+set -euo pipefail
+exe="$1"
+if [ "${2:-}" != --in-session ]; then
+  for tool in xvfb-run xdotool wmctrl openbox; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
+      exit 77
+    fi
+  done
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "${BASH_SOURCE[0]}" "$exe" --in-session
+fi
+
+work="$(mktemp -d)"
+# The program's temporary folders go with $work, since the program is stopped at the end.
+mkdir "$work/tmp"
+export TMPDIR="$work/tmp"
+pid=""
+wm_pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+alive() {
+  kill -0 "$pid" 2>/dev/null
+}
+
+# Waits up to 10 s for a visible window of the editor whose caption matches and whose id is
+# not among the ones given after it; prints its id.
+wait_for_window() {
+  local name="$1" found="" id
+  shift
+  for _ in $(seq 1 100); do
+    alive || break
+    for id in $(xdotool search --all --onlyvisible --pid "$pid" --name "$name" 2>/dev/null); do
+      case " $* " in
+      *" $id "*) ;;
+      *) found="$id" && break ;;
+      esac
+    done
+    [ -n "$found" ] && break
+    sleep 0.1
+  done
+  echo "$found"
+}
+
+openbox --sm-disable >"$work/wm.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 1 100); do
+  wmctrl -m >/dev/null 2>&1 && break
+  sleep 0.1
+done
+wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+
+folder="$work/pages"
+mkdir "$folder"
+target="$folder/page.html"
+printf 'old page\r\n' >"$target"
+cp "$target" "$work/old.html"
+
+# 2 KiB for this program only: the new page is about 250 bytes, the document saved below
+# about 3 KB.
+limit_kb=2
+cp "$exe" "$work/tivelle"
+(
+  ulimit -f "$limit_kb"
+  exec "$work/tivelle" >"$work/program.log" 2>&1
+) &
+pid=$!
+
+window="$(wait_for_window '^Tivelle网页编辑器 1\.0$')"
+[ -n "$window" ] || { cat "$work/program.log"; fail "the main window did not appear"; }
+echo "main window $window under ulimit -f $limit_kb"
+
+# The page thirteen times: a click into the editor (the middle of the window), select all,
+# copy, then paste at the end twelve times.
+xdotool windowactivate --sync "$window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+xdotool key --clearmodifiers ctrl+a ctrl+c ctrl+End
+for _ in $(seq 1 12); do
+  xdotool key --clearmodifiers ctrl+v
+done
+
+wmctrl -i -c "$window"
+question="$(wait_for_window '^询问$')"
+[ -n "$question" ] || fail "closing did not ask whether to save"
+xdotool windowactivate --sync "$question" key Return
+
+dialog="$(wait_for_window '^另存为$')"
+[ -n "$dialog" ] || fail "Yes did not show the save dialog"
+xdotool windowactivate --sync "$dialog"
+xdotool type --delay 10 "$target"
+xdotool key Return
+# The file dialog asks whether to replace the file, in a box of its own caption; "y" is its
+# Yes button's key.
+replace="$(wait_for_window '^另存为$' "$dialog")"
+[ -n "$replace" ] || fail "the save dialog did not ask to replace the file"
+xdotool windowactivate --sync "$replace" key y
+
+failure="$(wait_for_window '^保存$')"
+alive || { cat "$work/program.log"; fail "the editor ended while it saved past the file-size limit"; }
+[ -n "$failure" ] || fail "no message reported the failed save"
+echo "failure reported in window $failure: $(xdotool getwindowname "$failure")"
+cmp "$work/old.html" "$target" || fail "the old file was changed"
+leftovers="$(ls -A "$folder" | grep -vx 'page.html' || true)"
+[ -z "$leftovers" ] || fail "the failed save left files behind: $leftovers"
+
+# Once the message is closed, the window stays: the close waited for a save that failed.
+xdotool windowactivate --sync "$failure" key Return
+sleep 0.5
+alive || fail "the editor ended after the message"
+xdotool search --onlyvisible --pid "$pid" --name '^Tivelle网页编辑器 1\.0$' >/dev/null ||
+  fail "the main window went away"
+echo "PASS"
