@@ -108,8 +108,11 @@ void findNextToTheEnd(benchmark::State &state)
         options.text = QStringLiteral("<!-- 页尾\\S+ -->");
     for (auto _ : state) {
         page.SendScintilla(SourceEditor::SCI_GOTOPOS, 0UL);
-        if (TextSearch::findNext(page, options) != TextSearch::Outcome::Found)
-            state.SkipWithError("the word near the end was not found");
+        const TextSearch::Outcome outcome = TextSearch::findNext(page, options);
+        if (outcome != TextSearch::Outcome::Found)
+            state.SkipWithError(outcome == TextSearch::Outcome::TooComplex
+                                    ? "the search gave up"
+                                    : "the word near the end was not found");
     }
 }
 
@@ -142,7 +145,7 @@ void replaceAll(benchmark::State &state)
 }
 
 // Regular expressions over one 5 MB line, found from its start.
-constexpr std::array kOneLinePatterns{u"a.*z", u"=\"[^\"]*\"", u"<p>.*?z"};
+constexpr std::array kOneLinePatterns{u"a.*z", u"=\"[^\"]*\"", u"<td>.*?z"};
 
 void regexOverOneLine(benchmark::State &state)
 {
@@ -156,7 +159,9 @@ void regexOverOneLine(benchmark::State &state)
         page.SendScintilla(SourceEditor::SCI_GOTOPOS, 0UL);
         const TextSearch::Outcome outcome = TextSearch::findNext(page, options);
         if (outcome != TextSearch::Outcome::Found)
-            state.SkipWithError("no match on the long line");
+            state.SkipWithError(outcome == TextSearch::Outcome::TooComplex
+                                    ? "the search gave up"
+                                    : "no match on the long line");
         length = page.SendScintilla(SourceEditor::SCI_GETSELECTIONEND) -
                  page.SendScintilla(SourceEditor::SCI_GETSELECTIONSTART);
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -13,8 +14,10 @@ namespace {
 constexpr uint32_t kMatchLimit = 10'000'000;
 // The JIT does not count every step it takes ((.*a){20} over 20,000 characters with 19 letters
 // a ran 0.4 s at one start position within the limit), so a regular expression also runs with
-// a callout before each of its items that watches the clock: a call ends after this long.
-constexpr std::chrono::milliseconds kCallBudget{80};
+// a callout before each of its items that watches the time the thread has spent: a call ends
+// after this much, and a start position that alone needs more is given up. Processor time
+// rather than the wall clock, so a busy machine does not turn a sound pattern into a hopeless one.
+constexpr std::chrono::nanoseconds kCallBudget = std::chrono::milliseconds(80);
 // Reading the clock at every callout would cost more than the callouts themselves.
 constexpr uint32_t kCalloutsPerClockReading = 256;
 // The interpreter, used when the JIT cannot compile a pattern, keeps its backtracking frames
@@ -67,18 +70,27 @@ void adaptWindow(PatternMatcher::Pace &pace, qint64 elapsedNs)
         pace.window = std::max<qsizetype>(pace.window / 8, 1);
 }
 
+std::chrono::nanoseconds threadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 struct Watch
 {
-    std::chrono::steady_clock::time_point deadline;
+    std::chrono::nanoseconds deadline{};
     uint32_t callouts = 0;
+    // The start position being tried when the time ran out: every one before it was tried.
+    PCRE2_SIZE startWhenStopped = 0;
 };
 
-int watchClock(pcre2_callout_block *, void *data)
+int watchClock(pcre2_callout_block *block, void *data)
 {
     auto *watch = static_cast<Watch *>(data);
-    if (++watch->callouts % kCalloutsPerClockReading != 0 ||
-        std::chrono::steady_clock::now() < watch->deadline)
+    if (++watch->callouts % kCalloutsPerClockReading != 0 || threadTime() < watch->deadline)
         return 0;
+    watch->startWhenStopped = block->start_match;
     return PCRE2_ERROR_CALLOUT;
 }
 
@@ -94,6 +106,57 @@ bool isLimit(int status)
     default:
         return false;
     }
+}
+
+// PCRE2 10.42's JIT, in the mode that tolerates bytes forming no character, lets a bare \S, \D
+// or \W match no character beyond ASCII, while the same inside a class works. Each bare one
+// outside a class and outside \Q…\E is put into a class of its own, which means the same.
+QByteArray bracketNegatedShorthands(QByteArrayView pattern)
+{
+    QByteArray result;
+    result.reserve(pattern.size() + 16);
+    bool inClass = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        if (quoted) {
+            quoted = !(c == '\\' && next == 'E');
+            result.append(c);
+            continue;
+        }
+        if (c == '\\') {
+            if (!inClass && (next == 'S' || next == 'D' || next == 'W')) {
+                result.append('[').append(c).append(next).append(']');
+            } else {
+                quoted = next == 'Q';
+                result.append(c);
+                if (next != '\0')
+                    result.append(next);
+            }
+            ++i;
+            continue;
+        }
+        result.append(c);
+        if (!inClass && c == '[') {
+            inClass = true;
+            // A ] right after the opening (or after ^) is a member, not the end.
+            if (next == '^')
+                result.append(pattern[++i]);
+            if (i + 1 < pattern.size() && pattern[i + 1] == ']')
+                result.append(pattern[++i]);
+        } else if (inClass && c == '[' && next == ':') {
+            // A POSIX class such as [:alpha:] inside the class: copied to its end.
+            const qsizetype end = pattern.indexOf(":]", i + 2);
+            if (end >= 0) {
+                result.append(pattern.sliced(i + 1, end + 1 - i));
+                i = end + 1;
+            }
+        } else if (inClass && c == ']') {
+            inClass = false;
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -133,7 +196,8 @@ void PatternMatcher::Pace::restart()
 PatternMatcher::PatternMatcher(const QString &pattern, Kind kind, bool caseless)
     : m_engine(std::make_unique<Engine>()), m_kind(kind)
 {
-    const QByteArray utf8 = pattern.toUtf8();
+    const QByteArray utf8 =
+        kind == Kind::Literal ? pattern.toUtf8() : bracketNegatedShorthands(pattern.toUtf8());
     // Line ends as the editor has them: CR LF, LF or CR; ^ and $ at every line.
     uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_USE_OFFSET_LIMIT;
     // A literal cannot backtrack: it runs without the clock's callouts.
@@ -176,7 +240,7 @@ PatternMatcher::Call PatternMatcher::matchOnce(QByteArrayView subject, qsizetype
     if (!isValid() || from > lastStart || from > subject.size())
         return Call::NotFound;
     pcre2_set_offset_limit(m_engine->matchContext, static_cast<PCRE2_SIZE>(lastStart));
-    m_engine->watch = {std::chrono::steady_clock::now() + kCallBudget, 0};
+    m_engine->watch = {threadTime() + kCallBudget, 0, static_cast<PCRE2_SIZE>(from)};
     const int status =
         pcre2_match(m_engine->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
                     static_cast<PCRE2_SIZE>(subject.size()), static_cast<PCRE2_SIZE>(from), 0,
@@ -208,13 +272,15 @@ PatternMatcher::Result PatternMatcher::findForward(QByteArrayView subject, qsize
             return Result::Found;
         case Call::Limit:
             return Result::TooComplex;
-        case Call::OutOfTime:
-            // One start position alone outlasting a call is beyond use; a window of several
-            // is asked about again one position at a time.
-            if (pace.window == 1)
+        case Call::OutOfTime: {
+            // One start position alone outlasting a call is beyond use; otherwise the search
+            // goes on from the position the call had reached, in smaller windows.
+            const auto reached = qsizetype(m_engine->watch.startWhenStopped);
+            if (reached <= from)
                 return Result::TooComplex;
-            pace.window = 1;
+            from = reached;
             break;
+        }
         case Call::NotFound:
             if (windowLast >= lastStart)
                 return Result::NotFound;
@@ -252,9 +318,10 @@ PatternMatcher::Result PatternMatcher::findBackward(QByteArrayView subject, qsiz
         if (call == Call::Limit)
             return Result::TooComplex;
         if (call == Call::OutOfTime) {
-            if (pace.window == 1)
+            // Backwards the window is searched whole again, and a window of one start
+            // position that outlasts a call is beyond use.
+            if (high - windowStart <= 1 || nextCharacter(subject, windowStart) >= high)
                 return Result::TooComplex;
-            pace.window = 1;
         } else if (best.start >= 0) {
             match = best;
             return Result::Found;

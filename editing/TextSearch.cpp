@@ -370,8 +370,8 @@ ReplacedAll replaceAll(SourceEditor &editor, const SearchOptions &options,
     const long length = std::max(documentLength(editor), 1L);
     const auto report = [&progress](double done) { return !progress || progress(done); };
 
-    // First every match of the unchanged text, then the replacements from the last to the
-    // first: each one then moves the buffer's gap only as far as the one before it.
+    // First every match of the unchanged text, then the replacements in order: the buffer's
+    // gap then only moves from one to the next, never to the end and back for a search.
     struct Replacement
     {
         MatchRange range;
@@ -412,10 +412,12 @@ ReplacedAll replaceAll(SourceEditor &editor, const SearchOptions &options,
     editor.beginUndoAction();
     pace.restart();
     const auto total = double(replacements.size());
-    for (auto it = replacements.rbegin(); it != replacements.rend(); ++it) {
-        replaceRange(editor, it->range, it->text);
+    long shift = 0; // how far the replacements so far moved the text after them
+    for (auto it = replacements.begin(); it != replacements.end(); ++it) {
+        replaceRange(editor, {it->range.start + shift, it->range.end + shift}, it->text);
+        shift += long(it->text.size()) - (it->range.end - it->range.start);
         if (pace.due()) {
-            if (!report(0.5 + 0.5 * double(it - replacements.rbegin() + 1) / total)) {
+            if (!report(0.5 + 0.5 * double(it - replacements.begin() + 1) / total)) {
                 editor.endUndoAction();
                 editor.undo();
                 return {0, true, Problem::None};

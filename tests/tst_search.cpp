@@ -248,6 +248,12 @@ void SearchTest::find_data()
                                        << "c" << 4 << 7 << 1;
     QTest::newRow("regex backwards") << "ab1 ab2 ab3" << 10 << R"(ab\d)"
                                      << "rb" << 4 << 7 << 3;
+    // \S, \D and \W take Chinese characters too.
+    QTest::newRow("negated shorthands over Chinese")
+        << "xx <!-- 页尾标记 --> 中9 文_" << 0 << R"(<!-- 页尾\S+ -->\W\D\d\W\W[\W_])"
+        << "r" << 3 << 22 << 1;
+    QTest::newRow("escaped backslash before S") << "中\\S\\S" << 0 << R"(\\S)"
+                                                << "r" << 1 << 3 << 2;
     QTest::newRow("regex line start") << "ab\r\nab" << 1 << "^ab"
                                       << "r" << 4 << 6 << 2;
     QTest::newRow("regex line end before CR LF") << "xa\r\nya" << 0 << "a$"
@@ -451,10 +457,11 @@ void SearchTest::matcherResumesWhereItPaused()
     };
     const auto backwardStarts = [&](qint64 pauseAfterMs) {
         QList<qsizetype> starts;
-        PatternMatcher::Pace pace(pauseAfterMs);
         qsizetype high = subject.size();
         qsizetype endLimit = high;
         for (;;) {
+            // Each search afresh, as each Shift+F3 is.
+            PatternMatcher::Pace pace(pauseAfterMs);
             PatternMatcher::Match match;
             const Result result = matcher.findBackward(subject, 0, high, endLimit, match, pace);
             if (result == Result::Paused)
