@@ -3,6 +3,7 @@
 #include "editor/DocumentFile.h"
 #include "editor/MappedFileGuard.h"
 #include "editor/WorkProgress.h"
+#include "editor/WorkerGate.h"
 
 #include <QAbstractEventDispatcher>
 #include <Qsci/qsciscintillabase.h>
@@ -199,6 +200,7 @@ LoadedDocument loadDocument(const QString &path, QWidget *parent)
     // The wait need not sit out its poll interval.
     const auto wake = [events] { events->wakeUp(); };
     std::thread worker([&] {
+        WorkerGate::pass();
         fill(path, state, wake);
         state.finished = true;
         wake();
