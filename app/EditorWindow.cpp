@@ -414,10 +414,13 @@ void EditorWindow::closeEvent(QCloseEvent *event)
         m_closing = false;
     }
     event->setAccepted(mayClose);
-    if (mayClose)
-        m_commands->clear();
-    else
+    if (!mayClose) {
         m_commands->release();
+        return;
+    }
+    // What waited was meant for the window that now closes.
+    m_commands->clear();
+    m_closeHeld = false;
 }
 
 void EditorWindow::holdClose()
