@@ -6,6 +6,7 @@
 #include "appearance/Skin.h"
 #include "dialogs/DialogLauncher.h"
 #include "document/BrowserPreview.h"
+#include "document/CommandHold.h"
 #include "document/DocumentController.h"
 #include "document/PageSkeleton.h"
 #include "editing/EditCommands.h"
@@ -35,6 +36,7 @@ namespace {
 constexpr const char *kNoHighlightingRemark = "文件较大，已关闭语法着色";
 constexpr const char *kLongLineRemark = "文件中有很长的行，已关闭语法着色";
 constexpr const char *kOnlyFirstOpenedNotice = "一次只能打开一个文件：已打开“%1”，其余 %2 个未打开";
+constexpr const char *kHeldNotice = "正在处理文档，此操作将在完成后执行";
 
 // Keys of the find window that have no menu item.
 struct FindKey
@@ -110,10 +112,13 @@ void EditorWindow::createControls()
     m_referenceTabs->setTabPosition(QTabWidget::South);
     m_referenceTabs->setGeometry(0, 64, 160, 419);
     m_referenceTabs->tabBar()->setFont(tabHeaderFont());
-    m_lists = populateReferencePanel(
-        *m_referenceTabs, [this](const QString &text) { m_editor->InsertAtCaret(text); });
+    m_lists = populateReferencePanel(*m_referenceTabs, [this](const QString &text) {
+        m_commands->run([this, text] { m_editor->InsertAtCaret(text); });
+    });
 
     m_editor = new SourceEditor(client);
+    m_commands = new CommandHold(*m_editor, this);
+    connect(m_commands, &CommandHold::commandHeld, this, &EditorWindow::onCommandHeld);
     m_editor->setGeometry(160, 64, 536, 416);
     connect(m_editor, &SourceEditor::contentChanged, this, &EditorWindow::onTextChanged);
     connect(m_editor, &SourceEditor::SCN_UPDATEUI, this, &EditorWindow::onEditorUpdated);
@@ -172,7 +177,9 @@ void EditorWindow::createFindKeys()
     for (const FindKey &key : kFindKeys) {
         auto *action = new QAction(this);
         action->setShortcut(QKeySequence(QString::fromUtf8(key.shortcut)));
-        connect(action, &QAction::triggered, m_findDialog, key.run);
+        connect(action, &QAction::triggered, this, [this, run = key.run] {
+            m_commands->run([this, run] { (m_findDialog->*run)(); });
+        });
         addAction(action);
     }
 }
@@ -192,6 +199,11 @@ QAction *EditorWindow::editMenuAction(Command command) const
 
 void EditorWindow::run(const UserAction &action)
 {
+    m_commands->run([this, action] { runAction(action); });
+}
+
+void EditorWindow::runAction(const UserAction &action)
+{
     std::visit(Overloaded{
                    [this](Command command) { runCommand(command); },
                    [this](SnippetId id) { insertSnippet(*m_editor, id); },
@@ -204,7 +216,6 @@ void EditorWindow::run(const UserAction &action)
                    [this](LineBreak style) { m_documents->convertLineBreaks(style); },
                },
                action);
-    closeIfAskedWhileSaving();
 }
 
 void EditorWindow::runCommand(Command command)
@@ -342,11 +353,20 @@ void EditorWindow::onEditorRightButton(const QPoint &globalPos)
 
 void EditorWindow::onFilesDropped(const QStringList &paths)
 {
+    m_commands->run([this, paths] { openDropped(paths); });
+}
+
+void EditorWindow::openDropped(const QStringList &paths)
+{
     if (m_documents->openDropped(paths) && paths.size() > 1)
         m_statusBar->showPassingNotice(QString::fromUtf8(kOnlyFirstOpenedNotice)
                                            .arg(QDir::toNativeSeparators(paths.constFirst()))
                                            .arg(paths.size() - 1));
-    closeIfAskedWhileSaving();
+}
+
+void EditorWindow::onCommandHeld()
+{
+    m_statusBar->showPassingNotice(QString::fromUtf8(kHeldNotice));
 }
 
 void EditorWindow::resizeEvent(QResizeEvent *event)
@@ -374,25 +394,44 @@ void EditorWindow::layoutPanels()
 
 void EditorWindow::closeEvent(QCloseEvent *event)
 {
-    // The save's own frame holds the window and the text until it ends; a close asked for
-    // meanwhile comes back once the command that saves is over, unless that command is a
-    // close itself.
-    if (m_documents->isSaving()) {
-        m_closeWhenSaved = !m_closing;
+    // A close asked for during a close's own question or save: that close goes on by itself.
+    if (m_closing) {
         event->ignore();
         return;
     }
-    m_closing = true;
-    event->setAccepted(m_documents->mayClose());
-    m_closing = false;
+    // Opening, saving and replacing hold the window and the text until they end; a close
+    // asked for meanwhile comes back once they and the command around them are over.
+    if (m_editor->isBusy()) {
+        event->ignore();
+        holdClose();
+        return;
+    }
+    bool mayClose = false;
+    {
+        const CommandHold::Running running(*m_commands);
+        m_closing = true;
+        mayClose = m_documents->mayClose();
+        m_closing = false;
+    }
+    event->setAccepted(mayClose);
+    if (!mayClose) {
+        m_commands->release();
+        return;
+    }
+    // What waited was meant for the window that now closes.
+    m_commands->clear();
+    m_closeHeld = false;
 }
 
-void EditorWindow::closeIfAskedWhileSaving()
+void EditorWindow::holdClose()
 {
-    if (m_closeWhenSaved && !m_documents->isSaving()) {
-        m_closeWhenSaved = false;
+    if (m_closeHeld)
+        return;
+    m_closeHeld = true;
+    m_commands->run([this] {
+        m_closeHeld = false;
         close();
-    }
+    });
 }
 
 void EditorWindow::dragEnterEvent(QDragEnterEvent *event)

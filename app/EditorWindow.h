@@ -10,6 +10,7 @@
 #include <vector>
 
 class BrowserPreview;
+class CommandHold;
 class DocumentController;
 class FindDialog;
 class QListWidget;
@@ -41,7 +42,8 @@ public:
     // The Edit menu's item running this command (undo, cut, copy, paste, delete, select all).
     QAction *editMenuAction(Command command) const;
 
-    // Does what a menu item or a toolbar button holding this action does.
+    // Does what a menu item or a toolbar button holding this action does; while another
+    // command runs (opening, saving or replacing included), once that one is over.
     void run(const UserAction &action);
 
 protected:
@@ -55,6 +57,7 @@ private:
     void createMenus();
     void createFindKeys();
     QMenu *createContextMenu(const QString &caption);
+    void runAction(const UserAction &action);
     void runCommand(Command command);
     void showReferencePage(ReferencePage page);
     void onCreated();
@@ -65,8 +68,11 @@ private:
     void showDocumentStatus();
     void onEditorRightButton(const QPoint &globalPos);
     void onFilesDropped(const QStringList &paths);
-    // Closes the window when a close came while the command's save was running.
-    void closeIfAskedWhileSaving();
+    void openDropped(const QStringList &paths);
+    // Tells the user that a command waits for the one that runs.
+    void onCommandHeld();
+    // Closes the window once nothing else runs; one close is held at most.
+    void holdClose();
     void layoutPanels();
 
     SourceEditor *m_editor = nullptr;
@@ -78,10 +84,11 @@ private:
     std::map<Command, QAction *> m_editMenuActions;
     FileDialog m_fileDialog;
     std::unique_ptr<DocumentController> m_documents;
+    CommandHold *m_commands = nullptr;
     FindDialog *m_findDialog = nullptr;
     std::unique_ptr<BrowserPreview> m_preview;
     qint32 m_modifiedFlag = 0;
     bool m_caretPanesPending = false;
-    bool m_closing = false;        // the close handler runs
-    bool m_closeWhenSaved = false; // a close came during a save
+    bool m_closing = false;   // the close handler runs
+    bool m_closeHeld = false; // a close waits for the command that runs
 };

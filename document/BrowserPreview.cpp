@@ -1,5 +1,6 @@
 #include "document/BrowserPreview.h"
 
+#include "document/PageHead.h"
 #include "editor/DocumentCodec.h"
 #include "editor/DocumentFile.h"
 
@@ -7,8 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 constexpr const char *kTitle = "预览";
@@ -17,8 +19,6 @@ constexpr const char *kWriteFailedText = "无法写入预览文件“%1”：\n%
 constexpr const char *kNoBrowserText = "无法启动浏览器打开“%1”。";
 constexpr const char *kFileName = "preview-%1.html";
 constexpr const char *kBaseElement = "<base href=\"%1\">";
-constexpr const char *kOwnBasePattern = R"(<base[\s>/])";
-constexpr const char *kHeadStartPattern = R"(<head(\s[^>]*)?>)";
 
 void reportFailure(QWidget *parent, const QString &text)
 {
@@ -28,19 +28,17 @@ void reportFailure(QWidget *parent, const QString &text)
 
 QByteArray previewPage(const QString &text, const QString &documentFolder, FileEncoding encoding)
 {
-    static const QRegularExpression ownBase(QString::fromUtf8(kOwnBasePattern),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression headStart(QString::fromUtf8(kHeadStartPattern),
-                                              QRegularExpression::CaseInsensitiveOption);
-    if (documentFolder.isEmpty() || text.contains(ownBase))
+    if (documentFolder.isEmpty())
+        return encodeDocument(text, encoding);
+    const PageHead head = findPageHead(text);
+    if (head.ownBase)
         return encodeDocument(text, encoding);
     // The folder's URL ends in a slash, so relative addresses resolve inside it; quotes and
     // blanks are percent-encoded and cannot end the attribute.
     const QUrl url = QUrl::fromLocalFile(QDir(documentFolder).absolutePath() + QLatin1Char('/'));
     const QString base = QString::fromUtf8(kBaseElement).arg(QString::fromUtf8(url.toEncoded()));
-    const QRegularExpressionMatch head = headStart.match(text);
-    const qsizetype at = head.hasMatch() ? head.capturedEnd() : 0;
-    return encodeDocument(QString(text).insert(at, base), encoding);
+    return encodeDocument(QString(text).insert(std::max<qsizetype>(head.headEnd, 0), base),
+                          encoding);
 }
 
 BrowserPreview::BrowserPreview() = default;

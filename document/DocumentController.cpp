@@ -75,6 +75,7 @@ void DocumentController::open()
 
 void DocumentController::openFile(const QString &path)
 {
+    const SourceEditor::BusyScope busy(m_editor);
     LoadedDocument loaded = loadDocument(path, m_window);
     if (!loaded.error.isEmpty()) {
         reportFailure(m_window, kOpenFailedTitle, kOpenFailedText, path, loaded.error);
@@ -149,6 +150,7 @@ bool DocumentController::saveToChosenFile()
 
 bool DocumentController::saveFile(const QString &path)
 {
+    const SourceEditor::BusyScope busy(m_editor);
     m_saving = true;
     const SavedDocument result = saveDocument(path, m_editor, m_window, m_saveProgressDelayMs);
     m_saving = false;

@@ -33,7 +33,8 @@ public:
 
     // What Open and Save do once a file is chosen: Open replaces the text with the file's,
     // Save writes the text; either reports why it cannot and then changes nothing. Save
-    // returns false when it failed or was cancelled.
+    // returns false when it failed or was cancelled. Both hold the editor busy while the
+    // window's events run meanwhile, so the window holds other commands back.
     void openFile(const QString &path);
     bool saveFile(const QString &path);
     // True while saveFile writes: the window's events run meanwhile.

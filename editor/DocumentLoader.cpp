@@ -3,6 +3,7 @@
 #include "editor/DocumentFile.h"
 #include "editor/MappedFileGuard.h"
 #include "editor/WorkProgress.h"
+#include "editor/WorkerGate.h"
 
 #include <QAbstractEventDispatcher>
 #include <Qsci/qsciscintillabase.h>
@@ -260,6 +261,7 @@ LoadedDocument loadDocument(const QString &path, QWidget *parent)
     // The wait need not sit out its poll interval.
     const auto wake = [events] { events->wakeUp(); };
     std::thread worker([&] {
+        WorkerGate::pass();
         work(path, state, wake);
         state.finished = true;
         wake();

@@ -4,6 +4,7 @@
 #include "editor/EncodeInPieces.h"
 #include "editor/SourceEditor.h"
 #include "editor/WorkProgress.h"
+#include "editor/WorkerGate.h"
 
 #include <QAbstractEventDispatcher>
 #include <QFileInfo>
@@ -137,6 +138,7 @@ SavedDocument saveDocument(const QString &path, const SourceEditor &editor, QWid
     // The wait need not sit out its poll interval.
     const auto wake = [events] { events->wakeUp(); };
     std::thread worker([&, textSize = qsizetype(editor.length())] {
+        WorkerGate::pass();
         work(path, textSize, state, wake);
         state.finished = true;
         wake();

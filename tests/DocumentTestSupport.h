@@ -4,14 +4,22 @@
 #include "document/PageSkeleton.h"
 #include "editor/DocumentCodec.h"
 #include "editor/SourceEditor.h"
+#include "editor/WorkerGate.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QProgressDialog>
 #include <QTest>
+#include <QUrl>
 
 #include <functional>
+#include <memory>
 
 // What the document tests share: the File menu's commands, file bytes, the draft text.
 namespace DocumentTestSupport {
@@ -85,5 +93,68 @@ inline Selection selectionOf(SourceEditor *editor)
 }
 
 inline const QString kDraft = QStringLiteral("<p>草稿</p>\r\nsecond line");
+
+// Holds the loading and saving workers at their start while it lives, so the window's events run
+// with the work under way for as long as the test needs; release() lets them go on.
+class HeldWorkers
+{
+public:
+    HeldWorkers() { WorkerGate::close(); }
+    ~HeldWorkers() { WorkerGate::open(); }
+    HeldWorkers(const HeldWorkers &) = delete;
+    HeldWorkers &operator=(const HeldWorkers &) = delete;
+    void release() { WorkerGate::open(); }
+};
+
+// How long after its own start the first progress dialog showed; -1 until one has.
+class ProgressShowClock : public QObject
+{
+public:
+    ProgressShowClock()
+    {
+        m_clock.start();
+        qApp->installEventFilter(this);
+    }
+    qint64 shownAfterMs() const { return m_shownAfterMs; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_shownAfterMs < 0 &&
+            qobject_cast<QProgressDialog *>(watched))
+            m_shownAfterMs = m_clock.elapsed();
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_shownAfterMs = -1;
+};
+
+// Drags data onto target and drops it at its centre, as a file manager or another program does.
+// The events only borrow the data, as a drag does: it goes when the drop is over.
+inline void drop(QWidget *target, QMimeData *data)
+{
+    const std::unique_ptr<QMimeData> owned(data);
+    const QPoint centre = target->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(centre, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent dropEvent(QPointF(centre), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropEvent);
+}
+
+inline QMimeData *filesData(const QStringList &paths)
+{
+    auto *data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data->setUrls(urls);
+    // File managers also offer the addresses as text; they must not end up in the document.
+    data->setText(paths.join(QLatin1Char('\n')));
+    return data;
+}
 
 } // namespace DocumentTestSupport

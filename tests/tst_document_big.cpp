@@ -11,7 +11,6 @@
 #include "editor/ScintillaDocument.h"
 #include "editor/SourceEditor.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <Qsci/qscilexerhtml.h>
 #include <QtTest>
@@ -155,9 +154,8 @@ void TestDocumentBig::longLineWithoutHighlighting()
 void TestDocumentBig::cancelKeepsTheShownDocument()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("big.html"));
-    // Loading this lasts well past the half second after which the progress dialog shows.
-    writeBytes(path, gbkPage(4 * kHighlightingSizeLimit));
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    writeBytes(path, gbkPage(1000));
     EditorWindow window;
     SourceEditor *editor = window.editor();
     editor->setText(kDraft);
@@ -165,18 +163,18 @@ void TestDocumentBig::cancelKeepsTheShownDocument()
     const Selection selection = selectionOf(editor);
     const QString sizePane = window.statusPanes()->paneText(7);
 
+    // The loader waits at its start until the progress dialog has come and been cancelled.
+    HeldWorkers held;
     ProgressSetup progress;
-    qint64 shownAfterMs = 0;
-    QElapsedTimer clock;
     const Answer cancel = [&](QWidget *shown) {
-        shownAfterMs = clock.elapsed();
         cancelNoting (&progress)(shown);
+        held.release();
     };
-    clock.start();
+    const ProgressShowClock clock;
     QCOMPARE(runAnswering([&] { window.documents().openFile(path); }, {{"progress", cancel}}),
              QString());
     // The dialog's own timer is a coarse one, which Qt lets fire up to 5 % early.
-    QVERIFY2(shownAfterMs >= 475, qPrintable(QString::number(shownAfterMs)));
+    QVERIFY2(clock.shownAfterMs() >= 475, qPrintable(QString::number(clock.shownAfterMs())));
     QCOMPARE(progress.title, QStringLiteral("打开"));
     QCOMPARE(progress.label, QStringLiteral("正在打开文件……"));
     QCOMPARE(progress.cancelText, QStringLiteral("取消"));
@@ -186,6 +184,7 @@ void TestDocumentBig::cancelKeepsTheShownDocument()
     QCOMPARE(window.statusPanes()->paneText(7), sizePane);
     QVERIFY(editor->isHighlighted());
     QVERIFY(window.statusPanes()->remark().isEmpty());
+    QCOMPARE(window.documents().documentPath(), QString());
 }
 
 // A loaded document has one owner at a time; the editor that adopts it shows its text.

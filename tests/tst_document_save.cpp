@@ -9,8 +9,6 @@
 #include "editor/SourceEditor.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,9 +18,8 @@ using namespace TestSupport;
 
 namespace {
 
-// Saving a page of this size lasts well past the moments a test needs to act on its progress
-// dialog.
-constexpr qsizetype kSlowSaveBytes = qsizetype(48) << 20;
+// A page the saver encodes and writes in several pieces.
+constexpr qsizetype kSeveralPiecesBytes = qsizetype(3) << 20;
 
 struct NamedEncoding
 {
@@ -60,13 +57,13 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_pages;
-    QString m_bigPath; // a page whose save lasts well past the progress dialog's wait
+    QString m_pagePath;
 };
 
 void TestDocumentSave::initTestCase()
 {
-    m_bigPath = m_pages.filePath(QStringLiteral("big.html"));
-    writeBytes(m_bigPath, gbkPage(kSlowSaveBytes));
+    m_pagePath = m_pages.filePath(QStringLiteral("page.html"));
+    writeBytes(m_pagePath, gbkPage(kSeveralPiecesBytes));
 }
 
 void TestDocumentSave::cleanup()
@@ -135,24 +132,22 @@ void TestDocumentSave::progressWaitsHalfASecond()
 {
     QTemporaryDir dir;
     EditorWindow window;
-    window.documents().openFile(m_bigPath);
-    QElapsedTimer clock;
-    qint64 shownAfterMs = -1;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        const auto *progress = window.findChild<QProgressDialog *>();
-        if (shownAfterMs < 0 && progress && progress->isVisible())
-            shownAfterMs = clock.elapsed();
-    });
-    watch.start(5);
-    clock.start();
-    QVERIFY(window.documents().saveFile(dir.filePath(QStringLiteral("saved.html"))));
-    const qint64 savedAfterMs = clock.elapsed();
-
+    window.documents().openFile(m_pagePath);
+    // The saver waits at its start until the progress dialog has come.
+    HeldWorkers held;
+    const Answer letGo = [&](QWidget *) { held.release(); };
+    bool saved = false;
+    const ProgressShowClock clock;
+    QCOMPARE(runAnswering(
+                 [&] {
+                     saved =
+                         window.documents().saveFile(dir.filePath(QStringLiteral("saved.html")));
+                 },
+                 {{"progress", letGo, true}}),
+             QString());
+    QVERIFY(saved);
     // The dialog's own timer is a coarse one, which Qt lets fire up to 5 % early.
-    QVERIFY2(shownAfterMs < 0 || shownAfterMs >= 475, qPrintable(QString::number(shownAfterMs)));
-    if (savedAfterMs > 1000)
-        QVERIFY2(shownAfterMs >= 0, qPrintable(QString::number(savedAfterMs)));
+    QVERIFY2(clock.shownAfterMs() >= 475, qPrintable(QString::number(clock.shownAfterMs())));
 }
 
 void TestDocumentSave::cancelKeepsTheOldFile()
@@ -162,13 +157,19 @@ void TestDocumentSave::cancelKeepsTheOldFile()
     const QByteArray oldBytes("<p>\xD6\xD0</p>\r\n");
     writeBytes(path, oldBytes);
     EditorWindow window;
-    window.documents().openFile(m_bigPath);
+    window.documents().openFile(m_pagePath);
     window.documents().setSaveProgressDelay(0);
 
+    // The saver waits at its start until Cancel has been pressed.
+    HeldWorkers held;
     ProgressSetup progress;
+    const Answer cancel = [&](QWidget *shown) {
+        cancelNoting (&progress)(shown);
+        held.release();
+    };
     QCOMPARE(runAnswering(choose(window, "保存"), {{"save dialog", chooseFile(path)},
                                                    {"warning", press(QMessageBox::Yes)},
-                                                   {"progress", cancelNoting(&progress)}}),
+                                                   {"progress", cancel}}),
              QString());
     QCOMPARE(progress.title, QStringLiteral("保存"));
     QCOMPARE(progress.label, QStringLiteral("正在保存“page.html”……"));
@@ -176,7 +177,7 @@ void TestDocumentSave::cancelKeepsTheOldFile()
 
     QCOMPARE(fileBytes(path), oldBytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"page.html"}));
-    QCOMPARE(window.documents().documentPath(), m_bigPath);
+    QCOMPARE(window.documents().documentPath(), m_pagePath);
     QCOMPARE(window.ModifiedFlag(), 1);
 }
 
@@ -194,31 +195,36 @@ void TestDocumentSave::closeDuringSaveKeepsTheSave()
     const QString path = dir.filePath(QStringLiteral("saved.html"));
     EditorWindow window;
     window.show();
-    window.documents().openFile(m_bigPath);
+    window.documents().openFile(m_pagePath);
     window.documents().setSaveProgressDelay(0);
     const std::function<void()> exit = choose(window, QStringLiteral("退出"));
 
     // Asked for while the save runs, the close waits for it, then goes as a close after a
-    // save goes: with the question before a changed document is discarded.
+    // save goes: with the question before a changed document is discarded. The saver waits at
+    // its start until the close has been asked for.
+    HeldWorkers held;
     bool savingWhenClosed = false;
+    bool visibleAfterClose = false;
     const Answer closeWindow = [&](QWidget *) {
         savingWhenClosed = window.documents().isSaving();
         if (how == QLatin1String("close"))
             window.close();
         else
             exit();
-        QVERIFY(window.isVisible());
+        visibleAfterClose = window.isVisible();
+        held.release();
     };
     QCOMPARE(runAnswering(choose(window, "另存为..."), {{"save dialog", chooseFile(path)},
                                                         {"progress", closeWindow, true},
                                                         {"question", press(QMessageBox::No)}}),
              QString());
     QVERIFY(savingWhenClosed);
+    QVERIFY(visibleAfterClose);
     QVERIFY(!window.isVisible());
     // Written completely, as an ordinary save of the opened page writes it: byte for byte.
-    QCOMPARE(fileBytes(path), fileBytes(m_bigPath));
+    QCOMPARE(fileBytes(path), fileBytes(m_pagePath));
     // The text stays, whole.
-    QCOMPARE(window.editor()->encodedSize(), QFileInfo(m_bigPath).size());
+    QCOMPARE(window.editor()->encodedSize(), QFileInfo(m_pagePath).size());
 }
 
 QTEST_MAIN(TestDocumentSave)

@@ -1,4 +1,5 @@
 #include "DialogDriver.h"
+#include "DocumentTestSupport.h"
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
@@ -8,44 +9,13 @@
 #include "editor/SourceEditor.h"
 
 #include <QAbstractButton>
-#include <QDropEvent>
 #include <QMessageBox>
-#include <QMimeData>
 
-#include <memory>
 #include <QtTest>
+#include <memory>
 
+using namespace DocumentTestSupport;
 using namespace TestSupport;
-
-namespace {
-
-// Drags data onto target and drops it at its centre, as a file manager or another program does.
-// The events only borrow the data, as a drag does: it goes when the drop is over.
-void drop(QWidget *target, QMimeData *data)
-{
-    const std::unique_ptr<QMimeData> owned(data);
-    const QPoint centre = target->rect().center();
-    QDragEnterEvent enter(centre, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(centre, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    QDropEvent dropEvent(QPointF(centre), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &dropEvent);
-}
-
-QMimeData *filesData(const QStringList &paths)
-{
-    auto *data = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString &path : paths)
-        urls << QUrl::fromLocalFile(path);
-    data->setUrls(urls);
-    // File managers also offer the addresses as text; they must not end up in the document.
-    data->setText(paths.join(QLatin1Char('\n')));
-    return data;
-}
-
-} // namespace
 
 class DropTest : public QObject
 {

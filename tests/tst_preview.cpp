@@ -90,6 +90,28 @@ void PreviewTest::pageCarriesTheTextAndABase_data()
     QTest::newRow("no head") << "<p>中文</p>" << 0;
     QTest::newRow("the page's own base")
         << "<html><head><BASE href=\"http://example.com/\"></head>中</html>" << -1;
+
+    // Only the page's own markup counts: comments, scripts and ASP blocks are text to it.
+    const QString afterComment = QStringLiteral("<!-- <head> 旧的 --><html><head>");
+    QTest::newRow("a head in a comment before the head")
+        << afterComment + "<title>中</title></head></html>" << int(afterComment.size());
+    const QString commentedBase = QStringLiteral("<html><head>");
+    QTest::newRow("a base in a comment")
+        << commentedBase + "<!-- <base href=\"http://example.com/\"> --></head>中</html>"
+        << int(commentedBase.size());
+    const QString afterScript =
+        QStringLiteral("<html><script>var s = \"<head><base href='x'>\";</SCRIPT><head>");
+    QTest::newRow("a head and a base in a script")
+        << afterScript + "</head><body>中</body></html>" << int(afterScript.size());
+    const QString afterAsp = QStringLiteral(
+        "<%@ LANGUAGE=\"VBSCRIPT\" %>\r\n<% Response.Write \"<head><base href=x>\" %><html><head>");
+    QTest::newRow("a head and a base in an ASP block")
+        << afterAsp + "</head><body>中</body></html>" << int(afterAsp.size());
+    const QString quotedBracket = QStringLiteral("<html><head data-x=\"a>b\" lang=<%=x%>>");
+    QTest::newRow("a '>' inside the head tag's values")
+        << quotedBracket + "</head>中</html>" << int(quotedBracket.size());
+    QTest::newRow("a header is no head") << "<html><body><header>中</header></body></html>" << 0;
+    QTest::newRow("a comment never closed") << "<p>中</p><!-- <head>" << 0;
 }
 
 void PreviewTest::pageCarriesTheTextAndABase()
