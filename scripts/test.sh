@@ -28,11 +28,11 @@ asan_env() {
 # instrumented, so accesses made inside Qt (its own image-conversion threads, say) cannot be
 # judged and are ignored; every access from our code is checked.
 BUILD_DIR="$root/build-tsan" \
-  BUILD_TARGETS="tst_document_big tst_document_files tst_document_limits tst_document_save" \
+  BUILD_TARGETS="tst_document_big tst_document_files tst_document_limits tst_document_save tst_command_hold" \
   "$root/scripts/build.sh" -DTIVELLE_TSAN=ON
 (
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:ignore_noninstrumented_modules=1"
-  cd "$root/build-tsan" && ctest -R '^tst_document_(big|files|limits|save)$' --output-on-failure
+  cd "$root/build-tsan" && ctest -R '^tst_(document_(big|files|limits|save)|command_hold)$' --output-on-failure
 )
 
 # The random-input run of the window: 5 s under CTest, a minute each (or as set) here, with

@@ -43,9 +43,9 @@ template <typename W> QList<W *> usable(QWidget &parent)
 } // namespace
 
 ModalAnswerer::ModalAnswerer(Dice &dice, QString sandbox, QString documents,
-                             std::function<QString()> editorText)
+                             std::function<QByteArray()> documentBytes)
     : m_dice(dice), m_sandbox(std::move(sandbox)), m_documents(std::move(documents)),
-      m_editorText(std::move(editorText))
+      m_documentBytes(std::move(documentBytes))
 {
     connect(&m_tick, &QTimer::timeout, this, &ModalAnswerer::onTick);
     m_tick.start(kTickMs);
@@ -122,7 +122,7 @@ void ModalAnswerer::answerFileDialog(QFileDialog &dialog)
     }
     name->setText(path);
     if (saving) {
-        m_saves.push_back({QDir(start).absoluteFilePath(path), m_editorText()});
+        m_saves.push_back({QDir(start).absoluteFilePath(path), m_documentBytes()});
         maybeInterrupt();
     }
     // Confirming an existing name may ask first; the ticks inside that question answer it.

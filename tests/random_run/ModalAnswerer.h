@@ -25,15 +25,16 @@ class QWidget;
 class ModalAnswerer : public QObject
 {
 public:
-    // A save the answerer confirmed: the file, and the editor's text at that moment.
+    // A save the answerer confirmed: the file, and the bytes the document had at that moment
+    // in its own encoding.
     struct Save
     {
         QString path;
-        QString text;
+        QByteArray bytes;
     };
 
     ModalAnswerer(Dice &dice, QString sandbox, QString documents,
-                  std::function<QString()> editorText);
+                  std::function<QByteArray()> documentBytes);
 
     // Something a user does while other work runs (a file dropped, F3, the close box): what it
     // is, and the deed itself, chosen at once and done later.
@@ -73,7 +74,7 @@ private:
     Dice &m_dice;
     QString m_sandbox;
     QString m_documents;
-    std::function<QString()> m_editorText;
+    std::function<QByteArray()> m_documentBytes;
     std::function<Interruption()> m_interruption;
     QTimer m_tick;
     QHash<QWidget *, int> m_answers;

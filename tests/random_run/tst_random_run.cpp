@@ -233,8 +233,10 @@ void RandomRun::run()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     m_window = &window;
-    ModalAnswerer answerer(*m_dice, sandbox.root, sandbox.documents,
-                           [this] { return m_window->editor()->wholeText(); });
+    ModalAnswerer answerer(*m_dice, sandbox.root, sandbox.documents, [this] {
+        const SourceEditor &editor = *m_window->editor();
+        return encodeDocument(editor.utf8Text(), editor.fileEncoding());
+    });
     m_answerer = &answerer;
     answerer.setInterruptions([this] { return chooseInterruption(); });
     // The skin kit library was written beside the program when the window was made; from
@@ -347,13 +349,13 @@ QStringList RandomRun::brokenInvariants()
     return broken;
 }
 
-// Every file of the documents folder holds what it held, or a text the editor saved there in
-// this step, complete.
+// Every file of the documents folder holds what it held, or a document the editor saved there
+// in this step, complete and byte for byte.
 QStringList RandomRun::changedDocuments()
 {
-    std::multimap<QString, QString> saved;
+    std::multimap<QString, QByteArray> saved;
     for (ModalAnswerer::Save &save : m_answerer->takeSaves())
-        saved.emplace(QDir::cleanPath(save.path), std::move(save.text));
+        saved.emplace(QDir::cleanPath(save.path), std::move(save.bytes));
     m_saves += static_cast<int>(saved.size());
     QStringList broken;
     std::map<QString, QByteArray> before = std::exchange(m_documents, {});
@@ -362,11 +364,10 @@ QStringList RandomRun::changedDocuments()
         const auto old = before.find(path);
         if (old != before.end() && old->second == bytes)
             continue;
-        const DocumentText decoded = decodeDocument(bytes);
         const auto [first, last] = saved.equal_range(path);
         bool matches = false;
-        for (auto it = first; it != last && decoded.result.ok(); ++it)
-            matches = matches || it->second == decoded.text();
+        for (auto it = first; it != last; ++it)
+            matches = matches || it->second == bytes;
         if (!matches)
             broken << QStringLiteral("%1 holds %2 bytes that no save wrote")
                           .arg(path)
