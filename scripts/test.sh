@@ -48,3 +48,7 @@ BUILD_DIR="$root/build-tsan" \
 )
 
 "$root/scripts/fuzz.sh" "${TIVELLE_FUZZ_SECONDS:-60}"
+
+# The Debian package, built from the program alone in Release into build-deb/, and Debian's
+# checkers on it (lintian, desktop-file-validate, appstreamcli, where installed).
+"$root/packaging/deb.sh" --check
