@@ -44,10 +44,16 @@ else()
   set(QSCINTILLA_INCLUDE_DIR ${QSCINTILLA_SYSTEM_INCLUDE_DIR})
   target_link_libraries(tivelle_qscintilla INTERFACE ${QSCINTILLA_SYSTEM_LIBRARY} Qt6::Widgets)
   target_compile_definitions(tivelle_qscintilla INTERFACE QSCINTILLA_DLL)
-  message(WARNING "The patched static QScintilla is not in ${TIVELLE_QSCINTILLA_DIR}; linking "
-    "the system's ${QSCINTILLA_SYSTEM_LIBRARY}, which keeps its assertions (typed text such as "
-    "\"&<!\" ends the program) and lacks the keystroke and long-line patches. "
-    "Run scripts/build-qscintilla.sh.")
+  set(tivelle_stock_note "it keeps its assertions (typed text such as \"&<!\" ends the program) and "
+    "lacks the keystroke and long-line patches")
+  string(JOIN "" tivelle_stock_note ${tivelle_stock_note})
+  if(TIVELLE_PATCHED_QSCINTILLA)
+    message(WARNING "The patched static QScintilla is not in ${TIVELLE_QSCINTILLA_DIR} "
+      "(scripts/build-qscintilla.sh builds it): linking the system's "
+      "${QSCINTILLA_SYSTEM_LIBRARY}; ${tivelle_stock_note}.")
+  else()
+    message(STATUS "QScintilla: ${QSCINTILLA_SYSTEM_LIBRARY} (stock, as asked; ${tivelle_stock_note})")
+  endif()
 endif()
 # Ahead of Qt's folders, which hold the system's Qsci headers too.
 target_include_directories(tivelle_qscintilla BEFORE INTERFACE ${QSCINTILLA_INCLUDE_DIR})
