@@ -3,7 +3,7 @@
 # build-deb/ (or $BUILD_DIR), then cpack. With --check, runs Debian's checkers on the result:
 # lintian on the package (its manual-page check runs man over both pages), desktop-file-validate
 # on the desktop entry and appstreamcli on the AppStream metadata, as the package holds them.
-# Any error fails; so does any lintian warning but the ones README's "Installing" names.
+# Any error fails, and so does any lintian warning.
 # A checker that is not installed is skipped with a note (scripts/setup.sh installs them).
 # Usage: packaging/deb.sh [--check]   → build-deb/tivelle_<version>_<arch>.deb
 set -euo pipefail
@@ -12,14 +12,16 @@ build="${BUILD_DIR:-$root/build-deb}"
 check=0
 [ "${1:-}" = --check ] && check=1
 
-# CMake takes these from the environment when it first configures the folder.
-CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
-export CXXFLAGS LDFLAGS
+# Debian's build flags with every hardening feature (bindnow included), given on each run so
+# a folder configured before keeps up with them.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(cd "$root" && dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+ldflags="$(dpkg-buildflags --get LDFLAGS)"
 BUILD_DIR="$build" BUILD_TYPE=Release BUILD_TARGETS=tivelle "$root/scripts/build.sh" \
-  -DTIVELLE_BUILD_TESTS=OFF
+  -DTIVELLE_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$ldflags"
 rm -f "$build"/*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
+(cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log"; exit 1; }
 deb="$(ls "$build"/*.deb)"
 echo "package: $deb"
 [ "$check" = 1 ] || exit 0
@@ -29,15 +31,9 @@ unpacked="$(mktemp -d)"
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 
-# Warnings that stay, each with its reason in README's "Installing".
-accepted_warnings=()
 if command -v lintian >/dev/null; then
   echo "== lintian"
-  suppress=()
-  if [ ${#accepted_warnings[@]} -gt 0 ]; then
-    suppress=(--suppress-tags "$(IFS=,; echo "${accepted_warnings[*]}")")
-  fi
-  lintian --fail-on error,warning --display-info "${suppress[@]}" "$deb" || status=1
+  lintian --fail-on error,warning --display-info "$deb" || status=1
 else
   echo "note: lintian is not installed; the package was not checked"
 fi
