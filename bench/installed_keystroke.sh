@@ -59,27 +59,30 @@ type_letters() {
   echo $(($(cpu_ns "$1") - before))
 }
 
-# Prints the CPU milliseconds per keystroke of program $1 in the middle of the page.
+# Prints the CPU milliseconds per keystroke of program $1 in the middle of the page. Closing
+# the window saves the page, and the figure counts only when the letters are in its middle.
 measure() {
+  local copy="$work/round.html" saved="$work/saved.html"
+  cp "$page" "$copy"
   (cd "$work" && exec env HOME="$work" "$1") >"$work/program.log" 2>&1 &
   pid=$!
-  local window dialog
+  local window question dialog
   window="$(wait_for_window "$pid" '^Tivelle网页编辑器 1\.0$' 300)"
   [ -n "$window" ] || { cat "$work/program.log" >&2; return 1; }
   wait_until_idle "$pid" 30
   xdotool windowactivate --sync "$window"
-  # The menu bar's first menu, then its second item.
+  # The menu bar's first menu, then its second item; the new page counts as changed, so the
+  # program asks whether to save it first: No.
   xdotool mousemove --window "$window" 20 10 click 1
   sleep 0.3
   xdotool key Down Down Return
-  for _ in $(seq 1 50); do
-    dialog="$(xdotool search --all --onlyvisible --pid "$pid" --name '.' | grep -vx "$window" | head -n 1 || true)"
-    [ -n "$dialog" ] && break
-    sleep 0.1
-  done
+  question="$(wait_for_window "$pid" '^询问$')"
+  [ -n "$question" ] || { echo "opening did not ask about the new page" >&2; return 1; }
+  xdotool windowactivate --sync "$question" key alt+n
+  dialog="$(wait_for_window "$pid" '^打开$')"
   [ -n "$dialog" ] || { echo "the open dialog did not show" >&2; return 1; }
   xdotool windowactivate --sync "$dialog"
-  xdotool type --delay 10 "$page"
+  xdotool type --delay 10 "$copy"
   xdotool key Return
   sleep 1
   wait_until_idle "$pid" 120
@@ -97,9 +100,25 @@ measure() {
   wait_until_idle "$pid" 60
   idle=$(($(cpu_ns "$pid") - idle))
   typing="$(type_letters "$pid" "$keystrokes")"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  # Closing saves the page under a new name through the save dialog.
+  wmctrl -i -c "$window"
+  question="$(wait_for_window "$pid" '^询问$')"
+  [ -n "$question" ] || { echo "closing did not ask whether to save" >&2; return 1; }
+  xdotool windowactivate --sync "$question" key Return
+  dialog="$(wait_for_window "$pid" '^另存为$')"
+  [ -n "$dialog" ] || { echo "the save dialog did not show" >&2; return 1; }
+  rm -f "$saved"
+  xdotool windowactivate --sync "$dialog"
+  xdotool type --delay 10 "$saved"
+  xdotool key Return
+  wait "$pid" || { echo "the program did not end well" >&2; return 1; }
   pid=""
+  local typed
+  typed="$(sed -n "$((lines / 2))p" "$saved" | grep -o 'a*' | awk '{ if (length > n) n = length } END { print n }')"
+  if [ "$typed" != $((keystrokes + 5)) ]; then
+    echo "the saved page has $typed letters on line $((lines / 2)), not $((keystrokes + 5))" >&2
+    return 1
+  fi
   awk "BEGIN { printf \"%.2f\n\", ($typing - $idle) / $keystrokes / 1e6 }"
 }
 
