@@ -3,21 +3,19 @@
 # The program links the patched QScintilla that scripts/build-qscintilla.sh builds as a static
 # library, with the headers of the same source, so build/, `cmake --install` and the Debian
 # package run one editor and nothing is looked up in the builder's home folder at run time.
-# The ThreadSanitizer build links the variant of that library built with the same sanitizer.
 # Without it, the stock shared library of the system is the fallback: its HTML lexer keeps
 # its assertions (typing "&<!" ends the program) and it lacks the keystroke and long-line
 # patches, so the build says so.
+# The sanitizer builds link the same library, uninstrumented: it runs on the user-interface
+# thread only, ThreadSanitizer sees no access made inside it (as with Qt) and checks the calls
+# it makes into the C library (memcpy, malloc) like ours.
 #
 # Sets QSCINTILLA_INCLUDE_DIR and QSCINTILLA_LIBRARY (the interface library) for the targets.
 
 find_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport)
 
-set(tivelle_qscintilla_default "$ENV{HOME}/.cache/tivelle/qscintilla-static")
-if(TIVELLE_TSAN)
-  string(APPEND tivelle_qscintilla_default "-thread")
-endif()
 option(TIVELLE_PATCHED_QSCINTILLA "Link the QScintilla that scripts/setup.sh builds" ON)
-set(TIVELLE_QSCINTILLA_DIR "${tivelle_qscintilla_default}" CACHE PATH
+set(TIVELLE_QSCINTILLA_DIR "$ENV{HOME}/.cache/tivelle/qscintilla-static" CACHE PATH
   "Folder of the static QScintilla that scripts/build-qscintilla.sh builds (lib/, include/)")
 
 add_library(tivelle_qscintilla INTERFACE)

@@ -16,26 +16,11 @@
 # of the same patched source go to ~/.cache/tivelle/qscintilla-static/{lib,include} (never
 # into the repository); CMake links them when present. A second run with the same version,
 # patches and flags returns at once.
-# Usage: build-qscintilla.sh [thread]
-# "thread" builds the variant instrumented for ThreadSanitizer into its own folder
-# (qscintilla-static-thread), for the ThreadSanitizer build of the tests.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-variant="${1:-}"
 prefix="${HOME}/.cache/tivelle/qscintilla-static"
 # Debian's hardening flags, as its own build of the library uses.
 cxxflags="-fstack-protector-strong -D_FORTIFY_SOURCE=2"
-case "$variant" in
-  "") ;;
-  thread)
-    prefix="$prefix-thread"
-    cxxflags="-fsanitize=thread -fno-omit-frame-pointer"
-    ;;
-  *)
-    echo "build-qscintilla.sh: unknown variant '$variant'" >&2
-    exit 2
-    ;;
-esac
 patches=("$root"/scripts/qscintilla-*.patch)
 qmake_options=(CONFIG+=release CONFIG+=staticlib DEFINES+=NDEBUG "QMAKE_CXXFLAGS+=$cxxflags")
 
