@@ -10,7 +10,7 @@ wm_pid=""
 start_x_session() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     [ -s "$work/display" ] && break
     sleep 0.1
   done
@@ -18,7 +18,7 @@ start_x_session() {
   export DISPLAY=":$(cat "$work/display")"
   openbox --sm-disable >"$work/wm.log" 2>&1 &
   wm_pid=$!
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     wmctrl -m >/dev/null 2>&1 && return 0
     sleep 0.1
   done
