@@ -198,7 +198,7 @@ DESTDIR="$work/destdir" cmake --install "$build" --prefix /usr >"$work/install.l
 run_row destdir "$work/destdir" read-only
 
 if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
-  (cd "$build" && cpack -G DEB -B "$work/cpack" >"$work/cpack.log") \
+  (cd "$build" && cpack -G DEB -B "$work/cpack" >"$work/cpack.log" 2>&1) \
     || { cat "$work/cpack.log"; fail "cpack failed"; }
   dpkg-deb -x "$work"/cpack/*.deb "$work/package"
   run_row package "$work/package" writable
