@@ -10,19 +10,24 @@
 # It is built as a release library is meant to be, with NDEBUG: Debian's build keeps the
 # library's internal assertions, and the HTML lexer's trips on text a user can type ("&<!"),
 # aborting the program where the code after the assertion copes.
-# The library goes to ~/.cache/tivelle/qscintilla/lib (never into
-# the repository); CMake links it when present. A second run with the same version and patch
-# returns at once.
+# It is a static library, linked into the program, so the program in build/, the one
+# `cmake --install` puts in place and the one in the Debian package are the same editor and
+# none of them looks for a library in the builder's home folder. The library and the headers
+# of the same patched source go to ~/.cache/tivelle/qscintilla-static/{lib,include} (never
+# into the repository); CMake links them when present. A second run with the same version,
+# patches and flags returns at once.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-prefix="${HOME}/.cache/tivelle/qscintilla"
+prefix="${HOME}/.cache/tivelle/qscintilla-static"
+# Debian's hardening flags, as its own build of the library uses.
+cxxflags="-fstack-protector-strong -D_FORTIFY_SOURCE=2"
 patches=("$root"/scripts/qscintilla-*.patch)
-qmake_options=(CONFIG+=release DEFINES+=NDEBUG)
+qmake_options=(CONFIG+=release CONFIG+=staticlib DEFINES+=NDEBUG "QMAKE_CXXFLAGS+=$cxxflags")
 
 version="$(dpkg-query -W -f='${Version}' libqscintilla2-qt6-dev)"
 stamp="$version $(cat "${patches[@]}" | sha256sum | cut -d' ' -f1) ${qmake_options[*]}"
 if [ -f "$prefix/stamp" ] && [ "$(cat "$prefix/stamp")" = "$stamp" ] \
-    && [ -e "$prefix/lib/libqscintilla2_qt6.so" ]; then
+    && [ -e "$prefix/lib/libqscintilla2_qt6.a" ] && [ -e "$prefix/include/Qsci/qsciscintilla.h" ]; then
   exit 0
 fi
 
@@ -62,8 +67,9 @@ cd build
 qmake6 ../source/src/qscintilla.pro "${qmake_options[@]}" >/dev/null
 make -s -j2 >/dev/null
 
-rm -rf "$prefix/lib"
-mkdir -p "$prefix/lib"
-cp -P libqscintilla2_qt6.so* "$prefix/lib/"
+rm -rf "$prefix/lib" "$prefix/include"
+mkdir -p "$prefix/lib" "$prefix/include"
+cp libqscintilla2_qt6.a "$prefix/lib/"
+cp -R ../source/src/Qsci "$prefix/include/"
 echo "$stamp" >"$prefix/stamp"
 rm -rf "$work"

@@ -10,7 +10,8 @@ packages=(
   libbenchmark-dev
   clang libclang-rt-14-dev
   dpkg-dev make patch
-  xvfb xdotool x11-utils xauth openbox wmctrl
+  xvfb xdotool x11-utils xauth openbox wmctrl xclip
+  lintian desktop-file-utils appstream
   fonts-wqy-microhei
   imagemagick python3 python3-pil fonts-dejavu-core
 )
@@ -33,8 +34,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The editor also runs on the stock QScintilla, only with keystrokes slower in big documents;
-# TIVELLE_STOCK_QSCINTILLA=1 skips building the patched one.
+# The patched QScintilla, built once and linked into the program. Without it the build falls
+# back to the stock shared library, whose HTML lexer aborts on typed text such as "&<!" and
+# whose keystrokes are slower in big documents; TIVELLE_STOCK_QSCINTILLA=1 skips building it.
 if [ "${TIVELLE_STOCK_QSCINTILLA:-0}" != 1 ]; then
   "$(dirname "${BASH_SOURCE[0]}")/build-qscintilla.sh" \
     || echo "warning: building QScintilla failed; the stock library is used" >&2

@@ -58,3 +58,7 @@ for seed in "${seeds[@]}"; do
 done
 
 "$root/scripts/fuzz.sh" "${TIVELLE_FUZZ_SECONDS:-60}"
+
+# The Debian package, built from the program alone in Release into build-deb/, and Debian's
+# checkers on it (lintian, desktop-file-validate, appstreamcli, where installed).
+"$root/packaging/deb.sh" --check

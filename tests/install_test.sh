@@ -1,95 +1,209 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary DESTDIR, checks the desktop entry and the icons, and
-# starts the installed program under Xvfb from a folder it cannot write: its window must
-# appear, drawn in the skin, and nothing may be written beside it.
-# Without the X tools it needs, the test reports itself skipped (exit status 77).
+# Runs the installed program as a user would, in two rows: installed by `cmake --install` into
+# a temporary DESTDIR, and unpacked from the Debian package that cpack makes of the same build
+# (when cpack and dpkg-deb are there). Each row checks what was installed, then starts the
+# program under Xvfb with a window manager: its window must appear drawn in the skin, the
+# QScintilla inside it must be ours (no libqscintilla2 among its mappings), and it must
+# survive typing "&<!" (the stock library's HTML lexer aborts on it) and a keystroke at the end
+# of a pasted line of 20,000 characters; closing it saves the page, which must hold exactly
+# what was typed. Nothing may be written beside the program but the skin kit library, and
+# that only where the folder is writable: the DESTDIR row runs from a folder closed to writing
+# (as nobody when run as root), the package row from a writable one.
+# Without the tools it needs, the test reports itself skipped (exit status 77).
 # Usage: install_test.sh BUILD-DIR
 set -euo pipefail
 build="$1"
-for tool in Xvfb xdotool import convert identify; do
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+for tool in Xvfb openbox wmctrl xdotool xclip import convert identify readelf; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
     exit 77
   fi
 done
 work="$(mktemp -d)"
-xvfb_pid=""
 pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+clipboard_pid=""
+# shellcheck source=tests/x_session.sh
+source "$here/x_session.sh"
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$clipboard_pid" ] && kill "$clipboard_pid" 2>/dev/null
+  stop_x_session
+  chmod -R u+w "$work" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
   exit 1
 }
 
-root="$work/root"
-DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log"
-bin="$root/usr/bin/tivelle"
-[ -x "$bin" ] || fail "no program at usr/bin/tivelle"
-entry="$root/usr/share/applications/tivelle.desktop"
-[ -f "$entry" ] || fail "no desktop entry"
-grep -qx 'Name=Tivelle网页编辑器' "$entry" || fail "the entry's name is wrong"
-grep -qx 'Exec=tivelle' "$entry" || fail "the entry's command is wrong"
-grep -qx 'Categories=Development;TextEditor;WebDevelopment;' "$entry" || fail "wrong categories"
-if grep -q '^MimeType=' "$entry" || grep -q '%[fFuU]' "$entry"; then
-  fail "the entry claims files"
+# The files of an installed tree with their checksums.
+snapshot() {
+  (cd "$1" && find . \( -type f -o -type l \) -print0 | sort -z | xargs -0 sha256sum)
+}
+
+check_installed_files() {
+  local root="$1" bin="$1/usr/bin/tivelle"
+  [ -x "$bin" ] || fail "no program at usr/bin/tivelle"
+  local entry="$root/usr/share/applications/tivelle.desktop"
+  [ -f "$entry" ] || fail "no desktop entry"
+  grep -qx 'Name=Tivelle网页编辑器' "$entry" || fail "the entry's name is wrong"
+  grep -qx 'Exec=tivelle' "$entry" || fail "the entry's command is wrong"
+  grep -qx 'Categories=Development;TextEditor;WebDevelopment;' "$entry" || fail "wrong categories"
+  if grep -q '^MimeType=' "$entry" || grep -q '%[fFuU]' "$entry"; then
+    fail "the entry claims files"
+  fi
+  local icons="$root/usr/share/icons/hicolor"
+  [ -f "$icons/scalable/apps/tivelle.svg" ] || fail "no scalable icon"
+  for size in 16 22 24 32 48 64 128 256; do
+    local png="$icons/${size}x${size}/apps/tivelle.png"
+    [ -f "$png" ] || fail "no ${size}x${size} icon"
+    [ "$(identify -format '%wx%h' "$png")" = "${size}x${size}" ] || fail "$png is not ${size}x${size}"
+  done
+  local metainfo="$root/usr/share/metainfo/example.tivelle.Tivelle.metainfo.xml"
+  grep -q '<launchable type="desktop-id">tivelle.desktop</launchable>' "$metainfo" \
+    || fail "no AppStream metadata naming the desktop entry"
+  for page in man/man1/tivelle.1.gz man/zh_CN/man1/tivelle.1.gz; do
+    gzip -dc "$root/usr/share/$page" | grep -q '^\.TH TIVELLE 1' || fail "no manual page $page"
+  done
+  grep -q '^License: GPL-3+$' "$root/usr/share/doc/tivelle/copyright" || fail "no copyright file"
+  gzip -dc "$root/usr/share/doc/tivelle/changelog.gz" | grep -q '^tivelle (' || fail "no changelog"
+  # No run path into the builder's folders, and no QScintilla but the one linked in.
+  if readelf -d "$bin" | grep -Eq 'RPATH|RUNPATH'; then
+    fail "the program has a run path: $(readelf -d "$bin" | grep -E 'RPATH|RUNPATH')"
+  fi
+  if readelf -d "$bin" | grep -q 'libqscintilla2'; then
+    fail "the program needs a shared QScintilla: $(readelf -d "$bin" | grep libqscintilla2)"
+  fi
+}
+
+# A line of 20,000 characters, as a minified page has them.
+long_line="$(printf '<a href="#p">%s</a> ' $(seq -w 1000 1999) | head -c 20000)"
+[ "${#long_line}" -eq 20000 ] || fail "the long line has ${#long_line} characters"
+printf '%s' "$long_line" >"$work/long-line.txt"
+start_x_session || fail "no X session"
+
+# Runs the installed program of row $1 from root $2; $3 is "writable" when the program may
+# deploy its skin kit library beside itself.
+run_row() {
+  local row="$1" root="$2" writable="$3"
+  local bin="$root/usr/bin/tivelle" home="$work/home-$row" run_as=()
+  echo "== $row"
+  check_installed_files "$root"
+  # The program's temporary folders go with $work even when it is stopped rather than closed.
+  mkdir -p "$home/tmp"
+  chmod -R a+rX "$work"
+  if [ "$writable" != writable ]; then
+    chmod a-w "$root/usr/bin"
+    # Root writes anywhere: the program then runs as nobody.
+    if [ "$(id -u)" -eq 0 ]; then
+      chown nobody "$home" "$home/tmp"
+      run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    fi
+  fi
+  snapshot "$root" >"$work/before-$row"
+
+  (cd "$home" && exec env HOME="$home" TMPDIR="$home/tmp" XDG_RUNTIME_DIR= "${run_as[@]}" "$bin") \
+    >"$work/program-$row.log" 2>&1 &
+  pid=$!
+  local window
+  window="$(wait_for_window "$pid" '^Tivelle网页编辑器 1\.0$' 150)"
+  [ -n "$window" ] || { cat "$work/program-$row.log"; fail "the installed program showed no window"; }
+  echo "window $window: $(xdotool getwindowname "$window")"
+
+  if grep -q 'libqscintilla2' "/proc/$pid/maps"; then
+    fail "the program loaded a shared QScintilla: $(grep -o '/[^ ]*libqscintilla2[^ ]*' "/proc/$pid/maps" | sort -u)"
+  fi
+
+  # Skin 5 paints the window's background in its own colour (#e9eef6); Fusion's grey would
+  # mean unskinned. Two places of bare background: beside the toolbar buttons, below the lists.
+  wait_until_idle "$pid" 30 || fail "the program did not settle after start-up"
+  import -window "$window" "$work/window-$row.png"
+  for point in 680+60 100+520; do
+    local colour
+    colour="$(convert "$work/window-$row.png" -crop "1x1+$point" -format '%[hex:p{0,0}]' info:)"
+    echo "background at $point: #$colour"
+    [ "$colour" = E9EEF6 ] || fail "the window is not drawn in skin 5"
+  done
+
+  # Into the editor, after the new page: "&<!" on a line of its own (Escape closes any
+  # completion list the "<" opened), then the long line pasted and one more character at
+  # its end.
+  xdotool windowactivate --sync "$window"
+  xdotool mousemove --window "$window" 400 250 click 1
+  xdotool key ctrl+End Return
+  xdotool type --delay 50 '&<!'
+  xdotool key Escape Return
+  xclip -quiet -selection clipboard -i "$work/long-line.txt" >/dev/null 2>&1 &
+  clipboard_pid=$!
+  sleep 0.3
+  xdotool key ctrl+v
+  wait_until_idle "$pid" 60 || true
+  xdotool key End
+  xdotool type x
+  wait_until_idle "$pid" 60 || true
+  kill -0 "$pid" 2>/dev/null || { cat "$work/program-$row.log"; fail "the program ended while typing"; }
+  kill "$clipboard_pid" 2>/dev/null || true
+  clipboard_pid=""
+
+  # Closing asks whether to save; Yes opens the save dialog, whose name field has the focus.
+  wmctrl -i -c "$window"
+  local question dialog page="$home/page.html"
+  question="$(wait_for_window "$pid" '^询问$')"
+  [ -n "$question" ] || { cat "$work/program-$row.log"; fail "closing did not ask whether to save"; }
+  xdotool windowactivate --sync "$question" key Return
+  dialog="$(wait_for_window "$pid" '^另存为$')"
+  [ -n "$dialog" ] || fail "Yes did not show the save dialog"
+  xdotool windowactivate --sync "$dialog"
+  xdotool type --delay 10 "$page"
+  xdotool key Return
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not close after saving"
+  wait "$pid" || fail "the program exited with status $?"
+  pid=""
+
+  [ -f "$page" ] || fail "no page was saved"
+  local typed
+  typed="$(printf '</html>\r\n\r\n&<!\r\n%sx' "$long_line")"
+  if [ "$(tail -c "${#typed}" "$page")" != "$typed" ]; then
+    tail -c 200 "$page" | od -c | tail -n 8
+    fail "the saved page does not end with what was typed"
+  fi
+  echo "saved $(stat -c %s "$page") bytes ending in what was typed"
+
+  snapshot "$root" >"$work/after-$row"
+  local written
+  written="$(comm -13 <(sort "$work/before-$row") <(sort "$work/after-$row") | sed 's/^[0-9a-f]*  //')"
+  if [ -n "$written" ]; then
+    if [ "$writable" = writable ] && [ "$written" = ./usr/bin/.SkinH_EL.so ]; then
+      cmp -s "$root/usr/bin/.SkinH_EL.so" "$build/skinkit/skinkit.so" \
+        || fail "the deployed skin kit library is not the one built"
+      echo "deployed beside the program: .SkinH_EL.so"
+    else
+      fail "written into the installed tree: $written"
+    fi
+  fi
+  local gone
+  gone="$(comm -23 <(sed 's/^[0-9a-f]*  //' "$work/before-$row" | sort) \
+    <(sed 's/^[0-9a-f]*  //' "$work/after-$row" | sort))"
+  [ -z "$gone" ] || fail "gone from the installed tree: $gone"
+  echo "PASS: $row"
+}
+
+DESTDIR="$work/destdir" cmake --install "$build" --prefix /usr >"$work/install.log"
+run_row destdir "$work/destdir" read-only
+
+if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
+  (cd "$build" && cpack -G DEB -B "$work/cpack" >"$work/cpack.log" 2>&1) \
+    || { cat "$work/cpack.log"; fail "cpack failed"; }
+  dpkg-deb -x "$work"/cpack/*.deb "$work/package"
+  run_row package "$work/package" writable
+else
+  echo "SKIP: the package row (cpack or dpkg-deb is not installed)"
 fi
-icons="$root/usr/share/icons/hicolor"
-[ -f "$icons/scalable/apps/tivelle.svg" ] || fail "no scalable icon"
-for size in 16 22 24 32 48 64 128 256; do
-  png="$icons/${size}x${size}/apps/tivelle.png"
-  [ -f "$png" ] || fail "no ${size}x${size} icon"
-  [ "$(identify -format '%wx%h' "$png")" = "${size}x${size}" ] || fail "$png is not ${size}x${size}"
-done
-# The installed program carries no run path into the builder's folders.
-if readelf -d "$bin" | grep -Eq 'RPATH|RUNPATH'; then
-  fail "the installed program has a run path: $(readelf -d "$bin" | grep -E 'RPATH|RUNPATH')"
-fi
-echo "installed: $(cd "$root" && find . -type f | sort | tr '\n' ' ')"
-
-# The program's folder is closed to writing. Root writes anywhere, so the program then runs
-# as nobody.
-chmod -R a+rX "$work"
-chmod a-w "$root/usr/bin"
-home="$work/home"
-# The program's temporary folders go with $work even when it is stopped rather than closed.
-mkdir -p "$home/tmp"
-run_as=()
-if [ "$(id -u)" -eq 0 ]; then
-  chown nobody "$home" "$home/tmp"
-  run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
-
-# An X server without access control, so the program's user needs no key.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-
-(cd "$home" && env HOME="$home" TMPDIR="$home/tmp" XDG_RUNTIME_DIR= "${run_as[@]}" "$bin" >"$work/program.log" 2>&1) &
-pid=$!
-window=""
-for _ in $(seq 1 150); do
-  window="$(xdotool search --onlyvisible --name '^Tivelle网页编辑器 1\.0$' 2>/dev/null | head -n 1 || true)"
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$window" ] || { cat "$work/program.log"; fail "the installed program showed no window"; }
-echo "window $window: $(xdotool getwindowname "$window")"
-
-# Skin 5 paints the window's background in its own colour (#e9eef6); Fusion's grey would mean
-# unskinned. Two places of bare background: beside the toolbar buttons, below the lists.
-sleep 0.5
-import -window "$window" "$work/window.png"
-for point in 680+60 100+520; do
-  colour="$(convert "$work/window.png" -crop "1x1+$point" -format '%[hex:p{0,0}]' info:)"
-  echo "background at $point: #$colour"
-  [ "$colour" = E9EEF6 ] || fail "the window is not drawn in skin 5"
-done
-ls -A "$root/usr/bin" | grep -qv '^tivelle$' && fail "something was written beside the program"
 echo "PASS"

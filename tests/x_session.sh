@@ -1,0 +1,64 @@
+# Functions for driving the real program under Xvfb, sourced by the install test and the
+# benchmark of the installed program. The caller sets $work (a folder it removes) and calls
+# stop_x_session from its exit trap.
+
+xvfb_pid=""
+wm_pid=""
+
+# An X server without access control, so a program run as another user needs no key, and a
+# window manager, so windows are activated and closed the way a desktop does it.
+start_x_session() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 1 300); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || { echo "Xvfb did not start"; return 1; }
+  export DISPLAY=":$(cat "$work/display")"
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 1 300); do
+    wmctrl -m >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "the window manager did not start"
+  return 1
+}
+
+stop_x_session() {
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  return 0
+}
+
+# Prints the id of a visible window of process $1 whose caption matches $2, waiting up to $3
+# tenths of a second (100 unless given); prints nothing when none shows or the process ends.
+wait_for_window() {
+  local found=""
+  for _ in $(seq 1 "${3:-100}"); do
+    found="$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1 || true)"
+    [ -n "$found" ] && break
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$found"
+}
+
+# CPU time the process $1 has used so far, in clock ticks (user and system).
+cpu_ticks() {
+  awk '{ print $14 + $15 }' "/proc/$1/stat"
+}
+
+# Waits until process $1 has used no CPU for half a second (up to $2 seconds, 60 unless given):
+# its work on the last input is done.
+wait_until_idle() {
+  local before after
+  for _ in $(seq 1 $((${2:-60} * 2))); do
+    before="$(cpu_ticks "$1")" || return 1
+    sleep 0.5
+    after="$(cpu_ticks "$1")" || return 1
+    [ "$before" = "$after" ] && return 0
+  done
+  return 1
+}
