@@ -97,6 +97,14 @@ private:
     qint64 m_longestMs = 0;
 };
 
+void expectFound(benchmark::State &state, TextSearch::Outcome outcome)
+{
+    if (outcome == TextSearch::Outcome::TooComplex)
+        state.SkipWithError("the search gave up");
+    else if (outcome != TextSearch::Outcome::Found)
+        state.SkipWithError("no match");
+}
+
 void findNextToTheEnd(benchmark::State &state)
 {
     SourceEditor &page = bigPage();
@@ -108,11 +116,7 @@ void findNextToTheEnd(benchmark::State &state)
         options.text = QStringLiteral("<!-- 页尾\\S+ -->");
     for (auto _ : state) {
         page.SendScintilla(SourceEditor::SCI_GOTOPOS, 0UL);
-        const TextSearch::Outcome outcome = TextSearch::findNext(page, options);
-        if (outcome != TextSearch::Outcome::Found)
-            state.SkipWithError(outcome == TextSearch::Outcome::TooComplex
-                                    ? "the search gave up"
-                                    : "the word near the end was not found");
+        expectFound(state, TextSearch::findNext(page, options));
     }
 }
 
@@ -157,11 +161,7 @@ void regexOverOneLine(benchmark::State &state)
     long length = 0;
     for (auto _ : state) {
         page.SendScintilla(SourceEditor::SCI_GOTOPOS, 0UL);
-        const TextSearch::Outcome outcome = TextSearch::findNext(page, options);
-        if (outcome != TextSearch::Outcome::Found)
-            state.SkipWithError(outcome == TextSearch::Outcome::TooComplex
-                                    ? "the search gave up"
-                                    : "no match on the long line");
+        expectFound(state, TextSearch::findNext(page, options));
         length = page.SendScintilla(SourceEditor::SCI_GETSELECTIONEND) -
                  page.SendScintilla(SourceEditor::SCI_GETSELECTIONSTART);
     }
