@@ -17,32 +17,17 @@ fail() {
   exit 1
 }
 
-# Waits up to 10 s for a visible window of the editor whose caption matches; prints its id.
-wait_for_window() {
-  local found=""
-  for _ in $(seq 1 100); do
-    found="$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1 || true)"
-    [ -n "$found" ] && break
-    sleep 0.1
-  done
-  echo "$found"
-}
-
+# shellcheck source=tests/x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 # The close request travels the way a close box sends it: to the window manager, which asks
 # the window to close (WM_DELETE_WINDOW).
-openbox --sm-disable >"$workdir/wm.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 1 100); do
-  wmctrl -m >/dev/null 2>&1 && break
-  sleep 0.1
-done
-wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+start_window_manager "$workdir/wm.log" || fail "the window manager did not start"
 
 cp "$exe" "$workdir/tivelle"
 "$workdir/tivelle" &
 pid=$!
 
-window="$(wait_for_window '^Tivelle网页编辑器 1\.0$')"
+window="$(wait_for_window "$pid" '^Tivelle网页编辑器 1\.0$')"
 [ -n "$window" ] || fail "the main window did not appear"
 echo "main window $window: $(xdotool getwindowname "$window")"
 xwininfo -id "$window" | grep -E 'Width|Height'
@@ -53,13 +38,13 @@ fi
 echo "skin kit library: $(stat -c %s "$workdir/.SkinH_EL.so") bytes"
 
 wmctrl -i -c "$window"
-question="$(wait_for_window '^询问$')"
+question="$(wait_for_window "$pid" '^询问$')"
 [ -n "$question" ] || fail "closing did not ask whether to save"
 echo "question $question: $(xdotool getwindowname "$question")"
 # Yes is the default button; Qt's own windows speak Chinese, the save dialog included.
 xdotool windowactivate --sync "$question" key Return
 
-dialog="$(wait_for_window '^另存为$')"
+dialog="$(wait_for_window "$pid" '^另存为$')"
 [ -n "$dialog" ] || fail "Yes did not show the save dialog"
 target="$workdir/page.html"
 # The file-name field has the focus when the dialog opens.

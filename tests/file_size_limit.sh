@@ -35,32 +35,9 @@ alive() {
   kill -0 "$pid" 2>/dev/null
 }
 
-# Waits up to 10 s for a visible window of the editor whose caption matches and whose id is
-# not among the ones given after it; prints its id.
-wait_for_window() {
-  local name="$1" found="" id
-  shift
-  for _ in $(seq 1 100); do
-    alive || break
-    for id in $(xdotool search --all --onlyvisible --pid "$pid" --name "$name" 2>/dev/null); do
-      case " $* " in
-      *" $id "*) ;;
-      *) found="$id" && break ;;
-      esac
-    done
-    [ -n "$found" ] && break
-    sleep 0.1
-  done
-  echo "$found"
-}
-
-openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 1 100); do
-  wmctrl -m >/dev/null 2>&1 && break
-  sleep 0.1
-done
-wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+# shellcheck source=tests/x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+start_window_manager "$work/wm.log" || fail "the window manager did not start"
 
 folder="$work/pages"
 mkdir "$folder"
@@ -78,7 +55,7 @@ cp "$exe" "$work/tivelle"
 ) &
 pid=$!
 
-window="$(wait_for_window '^Tivelle网页编辑器 1\.0$')"
+window="$(wait_for_window "$pid" '^Tivelle网页编辑器 1\.0$')"
 [ -n "$window" ] || { cat "$work/program.log"; fail "the main window did not appear"; }
 echo "main window $window under ulimit -f $limit_kb"
 
@@ -93,22 +70,22 @@ for _ in $(seq 1 12); do
 done
 
 wmctrl -i -c "$window"
-question="$(wait_for_window '^询问$')"
+question="$(wait_for_window "$pid" '^询问$')"
 [ -n "$question" ] || fail "closing did not ask whether to save"
 xdotool windowactivate --sync "$question" key Return
 
-dialog="$(wait_for_window '^另存为$')"
+dialog="$(wait_for_window "$pid" '^另存为$')"
 [ -n "$dialog" ] || fail "Yes did not show the save dialog"
 xdotool windowactivate --sync "$dialog"
 xdotool type --delay 10 "$target"
 xdotool key Return
 # The file dialog asks whether to replace the file, in a box of its own caption; "y" is its
 # Yes button's key.
-replace="$(wait_for_window '^另存为$' "$dialog")"
+replace="$(wait_for_window "$pid" '^另存为$' 100 "$dialog")"
 [ -n "$replace" ] || fail "the save dialog did not ask to replace the file"
 xdotool windowactivate --sync "$replace" key y
 
-failure="$(wait_for_window '^保存$')"
+failure="$(wait_for_window "$pid" '^保存$')"
 alive || { cat "$work/program.log"; fail "the editor ended while it saved past the file-size limit"; }
 [ -n "$failure" ] || fail "no message reported the failed save"
 echo "failure reported in window $failure: $(xdotool getwindowname "$failure")"

@@ -16,7 +16,12 @@ start_x_session() {
   done
   [ -s "$work/display" ] || { echo "Xvfb did not start"; return 1; }
   export DISPLAY=":$(cat "$work/display")"
-  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  start_window_manager "$work/wm.log"
+}
+
+# A window manager in the X session already open; sets wm_pid. Usage: start_window_manager LOG
+start_window_manager() {
+  openbox --sm-disable >"$1" 2>&1 &
   wm_pid=$!
   for _ in $(seq 1 300); do
     wmctrl -m >/dev/null 2>&1 && return 0
@@ -32,14 +37,21 @@ stop_x_session() {
   return 0
 }
 
-# Prints the id of a visible window of process $1 whose caption matches $2, waiting up to $3
-# tenths of a second (100 unless given); prints nothing when none shows or the process ends.
+# Prints the id of a visible window of process $1 whose caption matches $2 and whose id is none
+# of the ones after $3, waiting up to $3 tenths of a second (100 unless given); prints nothing
+# when none shows or the process ends.
 wait_for_window() {
-  local found=""
-  for _ in $(seq 1 "${3:-100}"); do
-    found="$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1 || true)"
+  local pid="$1" pattern="$2" tenths="${3:-100}" found="" id
+  shift $(($# < 3 ? $# : 3))
+  for _ in $(seq 1 "$tenths"); do
+    for id in $(xdotool search --all --onlyvisible --pid "$pid" --name "$pattern" 2>/dev/null); do
+      case " $* " in
+      *" $id "*) ;;
+      *) found="$id" && break ;;
+      esac
+    done
     [ -n "$found" ] && break
-    kill -0 "$1" 2>/dev/null || break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   echo "$found"
