@@ -15,15 +15,15 @@
 find_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport)
 
 option(TIVELLE_PATCHED_QSCINTILLA "Link the QScintilla that scripts/setup.sh builds" ON)
-set(TIVELLE_QSCINTILLA_DIR "$ENV{HOME}/.cache/tivelle/qscintilla-static" CACHE PATH
+set(TIVELLE_QSCINTILLA_STATIC_DIR "$ENV{HOME}/.cache/tivelle/qscintilla-static" CACHE PATH
   "Folder of the static QScintilla that scripts/build-qscintilla.sh builds (lib/, include/)")
 
 add_library(tivelle_qscintilla INTERFACE)
 if(TIVELLE_PATCHED_QSCINTILLA)
   find_library(QSCINTILLA_STATIC_LIBRARY NAMES libqscintilla2_qt6.a
-    PATHS ${TIVELLE_QSCINTILLA_DIR}/lib NO_DEFAULT_PATH NO_CACHE)
+    PATHS ${TIVELLE_QSCINTILLA_STATIC_DIR}/lib NO_DEFAULT_PATH NO_CACHE)
   find_path(QSCINTILLA_STATIC_INCLUDE_DIR Qsci/qsciscintilla.h
-    PATHS ${TIVELLE_QSCINTILLA_DIR}/include NO_DEFAULT_PATH NO_CACHE)
+    PATHS ${TIVELLE_QSCINTILLA_STATIC_DIR}/include NO_DEFAULT_PATH NO_CACHE)
 endif()
 
 if(QSCINTILLA_STATIC_LIBRARY AND QSCINTILLA_STATIC_INCLUDE_DIR)
@@ -46,7 +46,7 @@ else()
     "lacks the keystroke and long-line patches")
   string(JOIN "" tivelle_stock_note ${tivelle_stock_note})
   if(TIVELLE_PATCHED_QSCINTILLA)
-    message(WARNING "The patched static QScintilla is not in ${TIVELLE_QSCINTILLA_DIR} "
+    message(WARNING "The patched static QScintilla is not in ${TIVELLE_QSCINTILLA_STATIC_DIR} "
       "(scripts/build-qscintilla.sh builds it): linking the system's "
       "${QSCINTILLA_SYSTEM_LIBRARY}; ${tivelle_stock_note}.")
   else()

@@ -200,8 +200,11 @@ PatternMatcher::PatternMatcher(const QString &pattern, Kind kind, bool caseless)
         kind == Kind::Literal ? pattern.toUtf8() : bracketNegatedShorthands(pattern.toUtf8());
     // Line ends as the editor has them: CR LF, LF or CR; ^ and $ at every line.
     uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_USE_OFFSET_LIMIT;
-    // A literal cannot backtrack: it runs without the clock's callouts.
-    options |= kind == Kind::Literal ? PCRE2_LITERAL : PCRE2_MULTILINE | PCRE2_AUTO_CALLOUT;
+    // A literal cannot backtrack: it runs without the clock's callouts. In a regular expression
+    // \C would match a single byte of a character: never allowed, so matches stay whole.
+    options |= kind == Kind::Literal
+                   ? PCRE2_LITERAL
+                   : PCRE2_MULTILINE | PCRE2_AUTO_CALLOUT | PCRE2_NEVER_BACKSLASH_C;
     if (caseless)
         options |= PCRE2_CASELESS;
     pcre2_compile_context *compileContext = pcre2_compile_context_create(nullptr);

@@ -321,11 +321,14 @@ void SearchTest::findsBytesAroundStrayBytes()
 
 void SearchTest::badPatternIsSaidInPlace()
 {
-    m_window->editor()->setText(QStringLiteral("abc"));
-    FindDialog &dialog = openFind(QStringLiteral("(ab"), QStringLiteral("r"));
-    QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("findNext")), Qt::LeftButton);
-    QTRY_COMPARE(dialog.status(), QStringLiteral("正则表达式有误"));
-    QVERIFY(!QApplication::activeModalWidget());
+    m_window->editor()->setText(QStringLiteral("abc中"));
+    // Malformed, or asking for a single byte of a character.
+    for (const QString &pattern : {QStringLiteral("(ab"), QStringLiteral("\\C")}) {
+        FindDialog &dialog = openFind(pattern, QStringLiteral("r"));
+        QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("findNext")), Qt::LeftButton);
+        QTRY_COMPARE(dialog.status(), QStringLiteral("正则表达式有误"));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
 }
 
 void SearchTest::regexOverALongLine_data()
