@@ -30,6 +30,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -177,9 +178,8 @@ void EditorWindow::createFindKeys()
     for (const FindKey &key : kFindKeys) {
         auto *action = new QAction(this);
         action->setShortcut(QKeySequence(QString::fromUtf8(key.shortcut)));
-        connect(action, &QAction::triggered, this, [this, run = key.run] {
-            m_commands->run([this, run] { (m_findDialog->*run)(); });
-        });
+        connect(action, &QAction::triggered, this,
+                [this, run = key.run] { m_commands->run(std::bind_front(run, m_findDialog)); });
         addAction(action);
     }
 }

@@ -19,6 +19,9 @@
 #include <optional>
 #include <sys/syscall.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace DialogDriver;
 using namespace DocumentTestSupport;
@@ -121,6 +124,23 @@ public:
     FailingSync &operator=(const FailingSync &) = delete;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kPeakFactor = 4;
+// Allocations made while it lives are not reported as leaks.
+struct LeaksIgnored
+{
+    LeaksIgnored() { __lsan_disable(); }
+    ~LeaksIgnored() { __lsan_enable(); }
+    LeaksIgnored(const LeaksIgnored &) = delete;
+    LeaksIgnored &operator=(const LeaksIgnored &) = delete;
+};
+#else
+constexpr qint64 kPeakFactor = 2;
+struct LeaksIgnored
+{
+};
+#endif
+
 // The most memory this process has held since the last reset, in bytes.
 qint64 peakMemory()
 {
@@ -191,9 +211,10 @@ void TestDocumentLimits::endlessFileRefusedAtLimit()
     QVERIFY(!document.cancelled());
     QVERIFY(document.bytes().isEmpty());
     QVERIFY2(document.error().contains(QStringLiteral("上限 16 MB")), qPrintable(document.error()));
-    // The limit's worth of bytes and a piece of room to spare, not the endless file.
+    // The limit's worth of bytes and a piece of room to spare, not the endless file. Under
+    // AddressSanitizer the blocks a growing buffer left behind wait in its quarantine.
     const qint64 grown = peakMemory() - before;
-    QVERIFY2(grown < 2 * kLimit, qPrintable(QString::number(grown)));
+    QVERIFY2(grown < kPeakFactor * kLimit, qPrintable(QString::number(grown)));
 }
 
 void TestDocumentLimits::cancelStopsRead()
@@ -255,6 +276,8 @@ void TestDocumentLimits::openWithoutMemory()
 
     QString message;
     {
+        // QScintilla loses the parts of a document it could not finish making: not ours to free.
+        const LeaksIgnored ignored{};
         const FailingAllocations failing(kMegabyte);
         QCOMPARE(runAnswering([&] { window.documents().openFile(path); },
                               {{"error", noting(&message, press(QMessageBox::Ok))}}),
