@@ -593,11 +593,14 @@ void RandomRun::dropFile(const QString &path)
 
 ModalAnswerer::Interruption RandomRun::chooseInterruption()
 {
+    // A window that a modal dialog blocks gets no drop, key or close box, as Qt has it for
+    // the user's: the deed then does nothing.
     const auto done = [this](std::function<void()> deed) {
         return [this, deed = std::move(deed)] {
+            if (!m_window || QApplication::activeModalWidget())
+                return;
             ++m_interruptions;
-            if (m_window)
-                deed();
+            deed();
         };
     };
     switch (m_dice->below(4)) {
