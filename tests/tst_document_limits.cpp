@@ -124,8 +124,14 @@ public:
     FailingSync &operator=(const FailingSync &) = delete;
 };
 
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers keep freed blocks (AddressSanitizer's quarantine) and shadow what is in use.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr qint64 kPeakFactor = 4;
+#else
+constexpr qint64 kPeakFactor = 2;
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
 // Allocations made while it lives are not reported as leaks.
 struct LeaksIgnored
 {
@@ -135,7 +141,6 @@ struct LeaksIgnored
     LeaksIgnored &operator=(const LeaksIgnored &) = delete;
 };
 #else
-constexpr qint64 kPeakFactor = 2;
 struct LeaksIgnored
 {
 };
@@ -211,8 +216,7 @@ void TestDocumentLimits::endlessFileRefusedAtLimit()
     QVERIFY(!document.cancelled());
     QVERIFY(document.bytes().isEmpty());
     QVERIFY2(document.error().contains(QStringLiteral("上限 16 MB")), qPrintable(document.error()));
-    // The limit's worth of bytes and a piece of room to spare, not the endless file. Under
-    // AddressSanitizer the blocks a growing buffer left behind wait in its quarantine.
+    // The limit's worth of bytes and a piece of room to spare, not the endless file.
     const qint64 grown = peakMemory() - before;
     QVERIFY2(grown < kPeakFactor * kLimit, qPrintable(QString::number(grown)));
 }
