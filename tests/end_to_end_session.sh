@@ -37,20 +37,9 @@ if ! cmp -s "$workdir/.SkinH_EL.so" "$(dirname "$exe")/skinkit/skinkit.so"; then
 fi
 echo "skin kit library: $(stat -c %s "$workdir/.SkinH_EL.so") bytes"
 
-wmctrl -i -c "$window"
-question="$(wait_for_window "$pid" '^询问$')"
-[ -n "$question" ] || fail "closing did not ask whether to save"
-echo "question $question: $(xdotool getwindowname "$question")"
-# Yes is the default button; Qt's own windows speak Chinese, the save dialog included.
-xdotool windowactivate --sync "$question" key Return
-
-dialog="$(wait_for_window "$pid" '^另存为$')"
-[ -n "$dialog" ] || fail "Yes did not show the save dialog"
 target="$workdir/page.html"
-# The file-name field has the focus when the dialog opens.
-xdotool windowactivate --sync "$dialog"
-xdotool type --delay 10 "$target"
-xdotool key Return
+dialog="$(close_and_save_as "$pid" "$window" "$target")"
+case "$dialog" in FAIL:*) fail "${dialog#FAIL: }" ;; esac
 
 for _ in $(seq 1 100); do
   kill -0 "$pid" 2>/dev/null || break

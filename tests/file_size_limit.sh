@@ -69,16 +69,8 @@ for _ in $(seq 1 12); do
   xdotool key --clearmodifiers ctrl+v
 done
 
-wmctrl -i -c "$window"
-question="$(wait_for_window "$pid" '^询问$')"
-[ -n "$question" ] || fail "closing did not ask whether to save"
-xdotool windowactivate --sync "$question" key Return
-
-dialog="$(wait_for_window "$pid" '^另存为$')"
-[ -n "$dialog" ] || fail "Yes did not show the save dialog"
-xdotool windowactivate --sync "$dialog"
-xdotool type --delay 10 "$target"
-xdotool key Return
+dialog="$(close_and_save_as "$pid" "$window" "$target")"
+case "$dialog" in FAIL:*) fail "${dialog#FAIL: }" ;; esac
 # The file dialog asks whether to replace the file, in a box of its own caption; "y" is its
 # Yes button's key.
 replace="$(wait_for_window "$pid" '^另存为$' 100 "$dialog")"

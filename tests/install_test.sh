@@ -149,16 +149,9 @@ run_row() {
   clipboard_pid=""
 
   # Closing asks whether to save; Yes opens the save dialog, whose name field has the focus.
-  wmctrl -i -c "$window"
-  local question dialog page="$home/page.html"
-  question="$(wait_for_window "$pid" '^询问$')"
-  [ -n "$question" ] || { cat "$work/program-$row.log"; fail "closing did not ask whether to save"; }
-  xdotool windowactivate --sync "$question" key Return
-  dialog="$(wait_for_window "$pid" '^另存为$')"
-  [ -n "$dialog" ] || fail "Yes did not show the save dialog"
-  xdotool windowactivate --sync "$dialog"
-  xdotool type --delay 10 "$page"
-  xdotool key Return
+  local dialog page="$home/page.html"
+  dialog="$(close_and_save_as "$pid" "$window" "$page")"
+  case "$dialog" in FAIL:*) fail "${dialog#FAIL: }" ;; esac
   for _ in $(seq 1 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1

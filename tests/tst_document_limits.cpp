@@ -146,26 +146,17 @@ struct LeaksIgnored
 };
 #endif
 
-// The most memory this process has held since the last reset, in bytes.
-qint64 peakMemory()
+// A figure of /proc/self/status in bytes ("VmHWM:" the most memory this process has held
+// since the last reset, "VmRSS:" what it holds now), or -1.
+qint64 memoryFigure(const char *key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray prefix(key);
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').constFirst().toLongLong() * 1024;
-    return -1;
-}
-
-qint64 currentMemory()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').constFirst().toLongLong() * 1024;
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').constFirst().toLongLong() * 1024;
     return -1;
 }
 
@@ -209,7 +200,7 @@ void TestDocumentLimits::endlessFileRefusedAtLimit()
     QCOMPARE(QFileInfo(kEndlessFile).size(), 0);
     if (!resetPeakMemory())
         QSKIP("this system cannot reset the peak memory of a process (/proc/self/clear_refs)");
-    const qint64 before = currentMemory();
+    const qint64 before = memoryFigure("VmRSS:");
 
     const DocumentBytes document = readDocumentBytes(kEndlessFile, {kLimit});
     QVERIFY(!document.ok());
@@ -217,7 +208,7 @@ void TestDocumentLimits::endlessFileRefusedAtLimit()
     QVERIFY(document.bytes().isEmpty());
     QVERIFY2(document.error().contains(QStringLiteral("上限 16 MB")), qPrintable(document.error()));
     // The limit's worth of bytes and a piece of room to spare, not the endless file.
-    const qint64 grown = peakMemory() - before;
+    const qint64 grown = memoryFigure("VmHWM:") - before;
     QVERIFY2(grown < kPeakFactor * kLimit, qPrintable(QString::number(grown)));
 }
 

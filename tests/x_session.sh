@@ -74,3 +74,20 @@ wait_until_idle() {
   done
   return 1
 }
+
+# Closes window $2 of process $1 through the window manager, answers the save question with
+# Yes and types path $3 into the save dialog (its file-name field has the focus); prints the
+# save dialog's id, or a line starting "FAIL:" when a window did not show.
+close_and_save_as() {
+  wmctrl -i -c "$2"
+  local question dialog
+  question="$(wait_for_window "$1" '^询问$')"
+  [ -n "$question" ] || { echo "FAIL: closing did not ask whether to save"; return; }
+  xdotool windowactivate --sync "$question" key Return
+  dialog="$(wait_for_window "$1" '^另存为$')"
+  [ -n "$dialog" ] || { echo "FAIL: Yes did not show the save dialog"; return; }
+  xdotool windowactivate --sync "$dialog"
+  xdotool type --delay 10 "$3"
+  xdotool key Return
+  echo "$dialog"
+}
