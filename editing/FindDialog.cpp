@@ -2,6 +2,7 @@
 
 #include "editing/MatchCounter.h"
 #include "editor/SourceEditor.h"
+#include "platform/FieldLength.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -125,6 +126,7 @@ FindDialog::FindDialog(SourceEditor &editor, QWidget *parent)
     connect(buttons[3], &QPushButton::clicked, this, &QDialog::close);
     connect(m_counter, &MatchCounter::counted, this, &FindDialog::onCounted);
     connect(m_counter, &MatchCounter::stopped, this, &FindDialog::onCountStopped);
+    allowAnyLength(*this);
 }
 
 SearchOptions FindDialog::options() const

@@ -1,6 +1,7 @@
 #include "editing/GoToLine.h"
 
 #include "editor/SourceEditor.h"
+#include "platform/FieldLength.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -64,6 +65,7 @@ void askAndGoToLine(SourceEditor &editor, QWidget *parent)
     if (auto *field = dialog.findChild<QLineEdit *>())
         field->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QString::fromUtf8(kTypingPattern)), field));
+    allowAnyLength(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (const std::optional<LinePlace> place = parseLinePlace(dialog.textValue()))

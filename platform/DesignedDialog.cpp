@@ -2,6 +2,7 @@
 
 #include "platform/ColorPicker.h"
 #include "platform/DialogKeys.h"
+#include "platform/FieldLength.h"
 #include "platform/FileDialog.h"
 #include "platform/OuterSizeFitter.h"
 #include "platform/TabPage.h"
@@ -178,6 +179,7 @@ void DesignedDialog::buildControls(std::span<const ControlRow> design)
         Q_ASSERT(container);
         m_controls.insert(text(row.name), createControl(row, container));
     }
+    allowAnyLength(*this);
 }
 
 QWidget *DesignedDialog::createControl(const ControlRow &row, QWidget *container)

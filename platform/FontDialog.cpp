@@ -1,6 +1,7 @@
 #include "platform/FontDialog.h"
 
 #include "platform/ColorPicker.h"
+#include "platform/FieldLength.h"
 #include "platform/FileDialog.h"
 
 #include <QCheckBox>
@@ -68,6 +69,7 @@ FontDialog::FontDialog(const FileDialog &fields, QWidget *parent) : QDialog(pare
 
     m_face->setObjectName(QStringLiteral("fontName"));
     m_face->setEditable(true);
+    allowAnyLength(*m_face);
     m_face->addItems(QFontDatabase::families());
     // The face is shown as the editor names it, also when no installed font has that name.
     m_face->setEditText(fields.fontName);

@@ -256,6 +256,10 @@ private Q_SLOTS:
     void entryPoints();
     void closeAndReopen_data();
     void closeAndReopen();
+    void fieldsTakeLongTexts_data();
+    void fieldsTakeLongTexts();
+    void dataAddressReachesThePage_data();
+    void dataAddressReachesThePage();
 };
 
 void TestDialogsConvention::cleanup()
@@ -308,9 +312,9 @@ void TestDialogsConvention::entryPoints()
         dialog->close();
     };
     const QString faults = menuItem.isEmpty()
-                                   ? runDialog(window, kind, act)
-                                   : runAnswering([&] { QVERIFY(runMenuItem(window, menuItem)); },
-                                                  {{roleName(kind), act}});
+                               ? runDialog(window, kind, act)
+                               : runAnswering([&] { QVERIFY(runMenuItem(window, menuItem)); },
+                                              {{roleName(kind), act}});
 
     QCOMPARE(faults, QString());
     QCOMPARE(title, caption);
@@ -391,6 +395,63 @@ void TestDialogsConvention::closeAndReopen()
     };
     QCOMPARE(runDialog(window, kind, look), QString());
     QCOMPARE(fault, QString());
+}
+
+void TestDialogsConvention::fieldsTakeLongTexts_data()
+{
+    QTest::addColumn<DialogKind>("kind");
+    for (const DialogRow &row : dialogRows())
+        QTest::newRow(row.tag) << row.kind;
+}
+
+// Every single-line field, drop-down ones included, keeps a text far longer than Qt's
+// default limit of 32,767 characters.
+void TestDialogsConvention::fieldsTakeLongTexts()
+{
+    QFETCH(DialogKind, kind);
+
+    EditorWindow window;
+    QStringList cut;
+    int fields = 0;
+    const Answer fill = [&](QWidget *dialog) {
+        for (auto *edit : dialog->findChildren<QLineEdit *>()) {
+            const QString value(40000 + fields++, QLatin1Char('x'));
+            edit->setText(value);
+            if (edit->text() != value)
+                cut << edit->objectName() + "/" + edit->parentWidget()->objectName();
+        }
+        dialog->close();
+    };
+    QCOMPARE(runDialog(window, kind, fill), QString());
+    QVERIFY(fields > 0);
+    QCOMPARE(cut, QStringList());
+}
+
+void TestDialogsConvention::dataAddressReachesThePage_data()
+{
+    QTest::addColumn<DialogKind>("kind");
+    QTest::addColumn<QString>("okButton");
+    QTest::newRow("hyperlink") << DialogKind::Hyperlink << "超级按钮6";
+    QTest::newRow("image") << DialogKind::Image << "超级按钮2";
+}
+
+// An inline picture's address of 1 MB goes into the page whole.
+void TestDialogsConvention::dataAddressReachesThePage()
+{
+    QFETCH(DialogKind, kind);
+    QFETCH(QString, okButton);
+
+    const QString address =
+        QStringLiteral("data:image/png;base64,") + QString(1 << 20, QLatin1Char('Q')) + "==";
+    EditorWindow window;
+    bool filled = false;
+    const Answer fill = [&](QWidget *dialog) {
+        filled = setField(dialog, QStringLiteral("编辑框1"), address);
+        clickButton(dialog, okButton);
+    };
+    QCOMPARE(runDialog(window, kind, fill), QString());
+    QVERIFY(filled);
+    QVERIFY(window.editor()->text().contains(QLatin1Char('"') + address + QLatin1Char('"')));
 }
 
 QTEST_MAIN(TestDialogsConvention)

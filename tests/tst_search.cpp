@@ -99,6 +99,7 @@ private Q_SLOTS:
     void replaceAll();
     void replaceOneAtATime();
     void cancelledReplaceAllChangesNothing();
+    void fieldsTakeLongTexts();
 
     void parsePlace_data();
     void parsePlace();
@@ -616,6 +617,19 @@ void SearchTest::replaceAll()
         return;
     editor.undo();
     QCOMPARE(editor.text(), text);
+}
+
+// A pasted data: address is longer than a line field holds by default.
+void SearchTest::fieldsTakeLongTexts()
+{
+    const QString found(40000, QLatin1Char('a'));
+    const QString replacement(40001, QLatin1Char('b'));
+    SourceEditor &editor = *m_window->editor();
+    editor.setText(QLatin1Char('<') + found + QLatin1Char('>'));
+    FindDialog &dialog = openFind(found, QString(), true);
+    named<QLineEdit>(&dialog, QStringLiteral("replaceText"))->setText(replacement);
+    QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("replaceAll")), Qt::LeftButton);
+    QCOMPARE(editor.text(), QLatin1Char('<') + replacement + QLatin1Char('>'));
 }
 
 void SearchTest::replaceOneAtATime()
