@@ -369,6 +369,16 @@ void EditorWindow::onCommandHeld()
     m_statusBar->showPassingNotice(QString::fromUtf8(kHeldNotice));
 }
 
+// Coming back to the window, the user hears of what another program did to the open file.
+void EditorWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || m_editor->isBusy())
+        return;
+    if (const QString notice = m_documents->diskNotice(); !notice.isEmpty())
+        m_statusBar->showPassingNotice(notice);
+}
+
 void EditorWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);

@@ -9,7 +9,9 @@
 #include "platform/FileDialog.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <algorithm>
 #include <utility>
@@ -22,6 +24,12 @@ constexpr const char *kSaveFailedText = "无法保存文件“%1”：\n%2";
 constexpr const char *kStrayNotice = "%1 个无法解码的字节（第一个在第 %2 行），保存时原样写回";
 constexpr const char *kDeclarationNotice = "页面声明的编码“%1”与文件的编码 %2 不符";
 constexpr const char *kNoticeSeparator = "；";
+constexpr const char *kChangedTitle = "保存";
+constexpr const char *kChangedQuestion = "“%1”在打开之后已被其他程序修改。要覆盖这些修改吗？";
+constexpr const char *kOverwrite = "覆盖";
+constexpr const char *kCancel = "取消";
+constexpr const char *kChangedNotice = "文件已被其他程序修改";
+constexpr const char *kDeletedNotice = "文件已被删除";
 
 struct EncodingChoiceForm
 {
@@ -86,6 +94,8 @@ void DocumentController::openFile(const QString &path)
     m_editor.adoptDocument(std::move(loaded.document), loaded.highlighted, loaded.encoding,
                            loaded.longLine);
     m_documentPath = path;
+    m_diskStamp = loaded.stamp;
+    m_noticedChange = DiskChange::None;
     checkDeclaration();
 }
 
@@ -126,6 +136,7 @@ void DocumentController::startFromTemplate(std::span<const char *const> pieces)
     if (askToSaveChanges() == AfterPrompt::Stop)
         return;
     m_documentPath.clear();
+    m_diskStamp = {};
     // A document shown without highlighting keeps no style bytes: a new one takes its place.
     if (m_editor.isHighlighted())
         m_editor.clear();
@@ -150,17 +161,60 @@ bool DocumentController::saveToChosenFile()
 
 bool DocumentController::saveFile(const QString &path)
 {
+    if (!mayOverwrite(path))
+        return false;
     const SourceEditor::BusyScope busy(m_editor);
     m_saving = true;
     const SavedDocument result = saveDocument(path, m_editor, m_window, m_saveProgressDelayMs);
     m_saving = false;
     if (result.saved) {
         m_documentPath = path;
+        m_diskStamp = result.stamp;
+        m_noticedChange = DiskChange::None;
         return true;
     }
     if (!result.error.isEmpty())
         reportFailure(m_window, kSaveFailedTitle, kSaveFailedText, path, result.error);
     return false;
+}
+
+bool DocumentController::mayOverwrite(const QString &path)
+{
+    if (!m_diskStamp.known || m_documentPath.isEmpty() ||
+        QFileInfo(path) != QFileInfo(m_documentPath))
+        return true;
+    // A deleted file holds nothing to lose: the save makes it again.
+    if (changeSince(path, m_diskStamp) != DiskChange::Changed)
+        return true;
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kChangedTitle),
+                    QString::fromUtf8(kChangedQuestion).arg(QDir::toNativeSeparators(path)),
+                    QMessageBox::NoButton, m_window);
+    QPushButton *overwrite = box.addButton(QString::fromUtf8(kOverwrite), QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(QString::fromUtf8(kCancel), QMessageBox::RejectRole));
+    box.exec();
+    return box.clickedButton() == overwrite;
+}
+
+QString DocumentController::diskNotice()
+{
+    if (!m_diskStamp.known || m_documentPath.isEmpty())
+        return {};
+    const FileStamp look = lookAt(m_documentPath);
+    // Already said of the file as it looks now: it is not read again.
+    if (m_noticedChange != DiskChange::None && look.known == m_noticedLook.known &&
+        look.sameLook(m_noticedLook))
+        return {};
+    m_noticedChange = changeSince(m_documentPath, m_diskStamp);
+    m_noticedLook = look;
+    switch (m_noticedChange) {
+    case DiskChange::Changed:
+        return QString::fromUtf8(kChangedNotice);
+    case DiskChange::Deleted:
+        return QString::fromUtf8(kDeletedNotice);
+    case DiskChange::None:
+        break;
+    }
+    return {};
 }
 
 bool DocumentController::settleDeclaration()

@@ -3,6 +3,7 @@
 #include "document/EncodingChoice.h"
 #include "document/SaveChangesPrompt.h"
 #include "editor/DocumentSaver.h"
+#include "editor/FileStamp.h"
 #include "editor/TextEncoding.h"
 
 #include <QString>
@@ -49,6 +50,11 @@ public:
     // The file the text was last opened from or saved to; empty for a new document.
     const QString &documentPath() const { return m_documentPath; }
 
+    // What the user should hear when the window becomes active: the open file was changed or
+    // deleted by another program since it was opened or saved. Said once for each change;
+    // empty when there is nothing new. Nothing is reloaded.
+    QString diskNotice();
+
     // The closing handler: true when the window may close.
     bool mayClose();
 
@@ -74,12 +80,19 @@ private:
     // Replaces every disagreeing declaration's value in one undoable edit.
     void correctDeclarations();
     void checkDeclaration();
+    // Before a save over the open file: false when another program changed the file since it
+    // was opened or saved and the user does not want those changes overwritten.
+    bool mayOverwrite(const QString &path);
 
     QWidget *m_window;
     SourceEditor &m_editor;
     FileDialog &m_fileDialog;
     const qint32 &m_modifiedFlag;
     QString m_documentPath;
+    // The open file as it was opened or last saved; what diskNotice last said of it.
+    FileStamp m_diskStamp;
+    DiskChange m_noticedChange = DiskChange::None;
+    FileStamp m_noticedLook;
     QString m_declarationNotice;
     std::function<void()> m_noticeChanged;
     bool m_saving = false;

@@ -1,5 +1,6 @@
 #include "editor/DocumentFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,6 +18,10 @@ namespace {
 constexpr const char *kNotRegularFile =
     "这不是普通文件（而是设备、管道或套接字），不能作为文档打开。";
 constexpr const char *kTooLarge = "文件有 %1 MB，超过了可以打开的上限 %2 MB。";
+constexpr const char *kFolderRefusesNewFile = "文件夹“%1”不允许新建文件（%2）。";
+constexpr const char *kNeitherWritable = "文件本身和它所在的文件夹“%1”都不允许写入（%2）。";
+constexpr const char *kCutInPlace =
+    "%1\n文件夹不允许写入，文件是直接改写的，磁盘上的网页可能已不完整。";
 
 // Mapped pages leave memory in blocks of this size (a multiple of every page size in use).
 constexpr quintptr kReleaseBlock = quintptr(2) << 20;
@@ -147,8 +152,12 @@ DocumentBytes DocumentBytes::readInPieces(QFile &file, qint64 sizeHint,
             return cancelledRead();
         if (count < 0)
             return DocumentBytes(errorString);
-        if (count == 0)
+        if (count == 0) {
+            document.m_stamp = lookAt(file.handle());
+            // A file the system says is empty has the size read.
+            document.m_stamp.size = bytes.size();
             return document;
+        }
         if (bytes.size() > reading.maxSize)
             return DocumentBytes(tooLarge(bytes.size(), reading.maxSize));
     }
@@ -173,6 +182,7 @@ DocumentBytes readDocumentBytes(const QString &path, const DocumentReading &read
         DocumentBytes document;
         document.m_mapped = mapped;
         document.m_mappedSize = static_cast<qsizetype>(size);
+        document.m_stamp = lookAt(file->handle());
         document.m_file = std::move(file);
         return document;
     }
@@ -185,8 +195,39 @@ QString DocumentFileWriter::open()
 {
     // Unbuffered: a buffered tail that fails to reach the disk when commit() flushes it goes
     // unnoticed by QSaveFile, which then commits a cut-short file.
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ? QString()
-                                                                     : m_file.errorString();
+    constexpr QIODevice::OpenMode kMode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+    if (m_file.open(kMode))
+        return {};
+    const QString reason = m_file.errorString();
+#ifdef Q_OS_UNIX
+    // A folder the user may not write (a shared site folder) refuses the temporary file that
+    // keeps the old file whole until the end; a file of the user's own in it can still be
+    // written in place, as other editors do. The system's reason alone would blame the file.
+    // The file a link names is the one written, in its own folder.
+    QFileInfo info(m_file.fileName());
+    if (info.exists())
+        info = QFileInfo(info.canonicalFilePath());
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    if (access(folder.constData(), W_OK) != 0 && errno == EACCES) {
+        const QString folderName = QDir::toNativeSeparators(info.absolutePath());
+        if (!info.exists())
+            return QString::fromUtf8(kFolderRefusesNewFile).arg(folderName, reason);
+        if (access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) != 0)
+            return QString::fromUtf8(kNeitherWritable).arg(folderName, qt_error_string(EACCES));
+        m_file.setDirectWriteFallback(true);
+        if (m_file.open(kMode)) {
+            m_inPlace = true;
+            return {};
+        }
+        return m_file.errorString();
+    }
+#endif
+    return reason;
+}
+
+QString DocumentFileWriter::failed(const QString &reason) const
+{
+    return m_inPlace ? QString::fromUtf8(kCutInPlace).arg(reason) : reason;
 }
 
 QString DocumentFileWriter::write(QByteArrayView bytes)
@@ -196,7 +237,7 @@ QString DocumentFileWriter::write(QByteArrayView bytes)
     for (qsizetype written = 0; written < bytes.size();) {
         const qint64 count = m_file.write(bytes.constData() + written, bytes.size() - written);
         if (count <= 0)
-            return m_file.errorString();
+            return failed(m_file.errorString());
         written += count;
     }
     return {};
@@ -209,9 +250,9 @@ QString DocumentFileWriter::commit()
     // sync fails: bytes the disk then refused would replace a good file. A file system that
     // cannot sync at all (EINVAL) is taken as it is, as QSaveFile takes it.
     if (fsync(m_file.handle()) != 0 && errno != EINVAL)
-        return qt_error_string(errno);
+        return failed(qt_error_string(errno));
 #endif
-    return m_file.commit() ? QString() : m_file.errorString();
+    return m_file.commit() ? QString() : failed(m_file.errorString());
 }
 
 QString writeDocumentFile(const QString &path, QByteArrayView bytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/DocumentCodec.h"
+#include "editor/FileStamp.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -39,6 +40,8 @@ public:
     const QString &error() const { return m_error; }
     bool cancelled() const { return m_cancelled; }
     bool ok() const { return m_error.isEmpty() && !m_cancelled; }
+    // The file's size and time as it was read; the fingerprint is the reader's to fill.
+    const FileStamp &stamp() const { return m_stamp; }
 
     // Lets these bytes of bytes() leave memory until they are read again. Copied bytes stay.
     void release(QByteArrayView part) const;
@@ -50,6 +53,7 @@ private:
 
     QString m_error;
     bool m_cancelled = false;
+    FileStamp m_stamp;
     std::unique_ptr<QFile> m_file; // keeps the mapping
     const uchar *m_mapped = nullptr;
     qsizetype m_mappedSize = 0;
@@ -66,8 +70,10 @@ private:
 DocumentBytes readDocumentBytes(const QString &path, const DocumentReading &reading = {});
 
 // Replaces a file's content with bytes written piece by piece. The file stays as it was until
-// commit() succeeds: a writer dropped before that leaves it untouched. Each step returns the
-// empty text on success, otherwise the system's reason; after a failure the writer is only
+// commit() succeeds: a writer dropped before that leaves it untouched. One exception: when the
+// folder refuses the temporary file this needs but the file itself may be written, the file is
+// written in place (inPlace()), and from open() on it holds only what was written. Each step
+// returns the empty text on success, otherwise the reason; after a failure the writer is only
 // dropped. Any one thread may use it.
 class DocumentFileWriter
 {
@@ -78,9 +84,14 @@ public:
     // Every byte is written or the write fails.
     QString write(QByteArrayView bytes);
     QString commit();
+    bool inPlace() const { return m_inPlace; }
 
 private:
+    // The reason for a failure after open(): in place, the file may now be cut short.
+    QString failed(const QString &reason) const;
+
     QSaveFile m_file;
+    bool m_inPlace = false;
 };
 
 // Replaces the file's content with the bytes, or leaves the file as it was.

@@ -49,6 +49,7 @@ struct LoadState
     ScintillaDocument document;
     FileEncoding encoding;
     qsizetype strayBytes = 0;
+    FileStamp stamp;
 };
 
 // The longest line of a text that arrives in pieces, in UTF-8 bytes. CR, LF and CR LF all end
@@ -175,12 +176,22 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
     };
     // The passes that find the encoding read the whole file before any text comes: each piece
     // they finish is a point where Cancel can stop them.
+    // The fingerprint takes each piece the first pass is done with, while it is still in
+    // memory; a pass that went over no piece leaves the rest to be taken at the end.
+    Fingerprint fingerprint;
     const auto done = [&](QByteArrayView input) {
+        if (input.data() == bytes.data() + fingerprint.size())
+            fingerprint.add(input);
         file.release(input);
         stopWhenCancelled();
     };
     DecodeResult result;
-    if (!readMappedFile(bytes, [&] { result = decodeDocument(bytes, {append, restart, done}); })) {
+    const auto decode = [&] {
+        result = decodeDocument(bytes, {append, restart, done});
+        if (result.ok())
+            fingerprint.add(bytes.sliced(fingerprint.size()));
+    };
+    if (!readMappedFile(bytes, decode)) {
         state.error = QString::fromUtf8(kFileCutShort);
         return;
     }
@@ -190,6 +201,8 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
     state.error = outOfMemory ? QString::fromUtf8(kOutOfMemory) : result.error;
     state.encoding = result.encoding;
     state.strayBytes = result.strayBytes;
+    state.stamp = file.stamp();
+    state.stamp.fingerprint = fingerprint.value();
     state.longLine = state.highlighted && lines.longest() > kHighlightingLineLimit;
     state.highlighted = state.highlighted && !state.longLine;
 }
@@ -277,5 +290,5 @@ LoadedDocument loadDocument(const QString &path, QWidget *parent)
     if (!state.error.isEmpty() || state.cancelled)
         return {{}, state.highlighted, state.longLine, state.error};
     return {std::move(state.document), state.highlighted, state.longLine, {}, state.encoding,
-            state.strayBytes};
+            state.strayBytes,          state.stamp};
 }

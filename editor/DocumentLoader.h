@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/FileStamp.h"
 #include "editor/ScintillaDocument.h"
 #include "editor/TextEncoding.h"
 
@@ -26,6 +27,7 @@ struct LoadedDocument
     QString error;         // why the file was not loaded; empty when loaded or cancelled
     FileEncoding encoding;
     qsizetype strayBytes = 0; // bytes that form no character in the encoding, kept as marks
+    FileStamp stamp;          // the file as it was read
 };
 
 // Shows a progress dialog over parent when the work lasts over half a second; its Cancel

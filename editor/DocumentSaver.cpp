@@ -42,6 +42,7 @@ struct SaveState
     // Written by the worker before finished is set.
     bool saved = false;
     QString error;
+    FileStamp stamp;
 };
 
 // Makes room for the text and waits for it; then encodes and writes piece by piece, and
@@ -61,18 +62,25 @@ void write(const QString &path, qsizetype textSize, SaveState &state,
     DocumentFileWriter file(path);
     QString failure = file.open();
     const QByteArrayView utf8(state.text.data(), state.textSize);
+    const auto goesOn = [&] { return failure.isEmpty() && (!state.cancelled || file.inPlace()); };
+    Fingerprint fingerprint;
     const auto writePiece = [&](QByteArrayView bytes, qsizetype textDone) {
         failure = file.write(bytes);
+        fingerprint.add(bytes);
         state.done = textDone;
         wake();
-        return failure.isEmpty() && !state.cancelled;
+        return goesOn();
     };
     const bool written = failure.isEmpty() && encodeInPieces(utf8, state.encoding, writePiece);
-    if (written && !state.cancelled) {
+    if (written && goesOn()) {
         failure = file.commit();
         state.saved = failure.isEmpty();
     }
     state.error = failure;
+    if (state.saved) {
+        state.stamp = lookAt(path);
+        state.stamp.fingerprint = fingerprint.value();
+    }
 }
 
 // The worker's whole work: no exception leaves the thread, and a file not committed stays as
@@ -153,5 +161,5 @@ SavedDocument saveDocument(const QString &path, const SourceEditor &editor, QWid
     worker.join();
     if (outOfMemory && !state.saved)
         return {false, QString::fromUtf8(kOutOfMemory)};
-    return {state.saved, state.error};
+    return {state.saved, state.error, state.stamp};
 }

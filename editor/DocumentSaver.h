@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/FileStamp.h"
+
 #include <QString>
 
 class QWidget;
@@ -13,12 +15,15 @@ struct SavedDocument
 {
     bool saved = false; // the file now holds the text
     QString error;      // why it was not written; empty when saved or cancelled
+    FileStamp stamp;    // the file as written
 };
 
 // Writes the editor's text to path in the document's encoding. Encoding and writing run on a
 // worker thread while the window's events run, so the window keeps repainting; the worker
 // reads only its own copy of the text, so nothing done to the editor meanwhile can reach it.
 // Shows a progress dialog over parent once the work has lasted showProgressAfterMs; its Cancel
-// button stops the work. Unless saved, the file stays exactly as it was.
+// button stops the work. Unless saved, the file stays exactly as it was; a file written in
+// place (its folder refuses a temporary file) is written to its end once begun, Cancel or not,
+// since stopping would leave it cut short.
 SavedDocument saveDocument(const QString &path, const SourceEditor &editor, QWidget *parent,
                            int showProgressAfterMs = kShowSaveProgressAfterMs);

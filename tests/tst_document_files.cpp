@@ -137,6 +137,8 @@ private Q_SLOTS:
     void openThenSaveKeepsEveryByte();
     void failedSave_data();
     void failedSave();
+    void savesInPlaceInClosedFolder_data();
+    void savesInPlaceInClosedFolder();
     void unreadableOpen_data();
     void unreadableOpen();
     void emptyFileOpens();
@@ -248,8 +250,10 @@ void TestDocumentFiles::failedSave_data()
         << "file.txt/page.html" << QByteArray() << qt_error_string(ENOTDIR) << 100;
     QTest::newRow("missing folder")
         << "missing/page.html" << QByteArray() << qt_error_string(ENOENT) << 100;
-    QTest::newRow("read-only folder")
-        << "readonly/page.html" << QByteArray("old") << qt_error_string(EACCES) << 100;
+    QTest::newRow("read-only folder, new file")
+        << "readonly/page.html" << QByteArray() << QStringLiteral("不允许新建文件") << 100;
+    QTest::newRow("read-only folder and file")
+        << "readonly/locked.html" << QByteArray("old") << QStringLiteral("都不允许写入") << 100;
     QTest::newRow("read-only file")
         << "locked.html" << QByteArray("old page") << QStringLiteral("not writable") << 100;
     // Past the 4096-byte limit: once within a write buffer's size, once beyond it.
@@ -291,7 +295,7 @@ void TestDocumentFiles::failedSave()
         if (geteuid() == 0)
             QCOMPARE(chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
     }
-    if (name == QLatin1String("locked.html"))
+    if (QFileInfo(name).fileName() == QLatin1String("locked.html"))
         QVERIFY(QFile::setPermissions(path, kEveryoneRead));
     if (name.startsWith(QLatin1String("readonly")))
         QVERIFY(QFile::setPermissions(folder, kEveryoneRead | QFileDevice::ExeOwner |
@@ -337,6 +341,78 @@ void TestDocumentFiles::failedSave()
     else
         QCOMPARE(fileBytes(path), oldBytes);
     QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), entriesBefore);
+}
+
+void TestDocumentFiles::savesInPlaceInClosedFolder_data()
+{
+    QTest::addColumn<int>("textSize");
+    QTest::addColumn<QString>("reason"); // empty: saved
+    QTest::newRow("saved") << 300000 << QString();
+    QTest::newRow("cut short by the file-size limit") << 100000 << qt_error_string(EFBIG);
+}
+
+// A page of the user's own in a folder the user may not write: no temporary file can stand
+// beside it, so it is written in place; a write that fails says the page may be cut short.
+void TestDocumentFiles::savesInPlaceInClosedFolder()
+{
+    QFETCH(int, textSize);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), kEveryoneAll));
+    const QString folder = dir.filePath(QStringLiteral("site"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("site")));
+    const QString path = folder + QStringLiteral("/page.html");
+    writeBytes(path, "old page");
+    if (geteuid() == 0)
+        QCOMPARE(chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+    const QFileDevice::Permissions permissions = QFile::permissions(path);
+    QVERIFY(QFile::setPermissions(folder,
+                                  kEveryoneRead | QFileDevice::ExeOwner | QFileDevice::ExeOther));
+    struct stat before = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+
+    rlimit oldLimit{};
+    getrlimit(RLIMIT_FSIZE, &oldLimit);
+    ignoreWriteSignals();
+    const auto restore = qScopeGuard([&] {
+        setrlimit(RLIMIT_FSIZE, &oldLimit);
+        QFile::setPermissions(folder, kEveryoneAll);
+    });
+    if (!reason.isEmpty()) {
+        rlimit limit = oldLimit;
+        limit.rlim_cur = 4096;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+    }
+
+    EditorWindow window;
+    const QString text = QString(textSize, u'x');
+    window.editor()->setText(text);
+    QList<ExpectedWindow> windows = {{"save dialog", chooseFile(path)},
+                                     {"warning", press(QMessageBox::Yes)}};
+    QString message;
+    if (!reason.isEmpty())
+        windows.append({"error", noting(&message, press(QMessageBox::Ok))});
+    {
+        const AsOrdinaryUser user;
+        QVERIFY(user.permissionsCount());
+        QCOMPARE(runAnswering(choose(window, "保存"), windows), QString());
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{QStringLiteral("page.html")});
+    struct stat after = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(QFile::permissions(path), permissions);
+    if (reason.isEmpty()) {
+        QCOMPARE(fileBytes(path), text.toLatin1());
+        QCOMPARE(window.documents().documentPath(), path);
+        return;
+    }
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("可能已不完整")), qPrintable(message));
+    QCOMPARE(window.editor()->text(), text);
 }
 
 void TestDocumentFiles::unreadableOpen_data()
