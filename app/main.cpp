@@ -1,10 +1,12 @@
 #include "app/EditorWindow.h"
+#include "platform/ChineseFont.h"
 #include "platform/ProcessSignals.h"
 #include "platform/QtTranslations.h"
 
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -19,5 +21,7 @@ int main(int argc, char *argv[])
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     EditorWindow window;
     window.show();
+    // Over the window, which is there to be used either way.
+    QTimer::singleShot(0, &window, [&window] { warnWhenNoChineseFont(&window); });
     return app.exec();
 }
