@@ -38,6 +38,17 @@ const LineBreakMode &modeOf(LineBreak lineBreak)
     return kLineBreakModes[static_cast<int>(lineBreak)];
 }
 
+// A line-break style change as the undo history keeps it: both styles in one number.
+int styleChangeToken(QsciScintilla::EolMode before, QsciScintilla::EolMode after)
+{
+    return int(before) * 4 + int(after);
+}
+
+std::pair<QsciScintilla::EolMode, QsciScintilla::EolMode> styleChangeOf(int token)
+{
+    return {QsciScintilla::EolMode(token / 4), QsciScintilla::EolMode(token % 4)};
+}
+
 // Where the first mark of the bytes stands, or -1.
 qsizetype findMark(QByteArrayView bytes)
 {
@@ -221,7 +232,26 @@ LineBreak SourceEditor::lineBreak() const
 void SourceEditor::convertLineBreaks(LineBreak lineBreak)
 {
     const EolMode mode = modeOf(lineBreak).mode;
+    const EolMode before = eolMode();
+    // The style is no part of the text, so the undo history learns of it through an action
+    // of the editor's own, in the same step as the text; a text without line breaks changes
+    // nothing a user could take back.
+    beginUndoAction();
+    if (mode != before && lines() > 1)
+        SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(styleChangeToken(before, mode)),
+                      0L);
     convertEols(mode);
+    endUndoAction();
+    if (mode == before)
+        return;
+    setEolMode(mode);
+    Q_EMIT formatChanged();
+}
+
+void SourceEditor::onLineBreakStyleUndone(int type, int token)
+{
+    const auto [before, after] = styleChangeOf(token);
+    const EolMode mode = (type & SC_PERFORMED_UNDO) ? before : after;
     if (mode == eolMode())
         return;
     setEolMode(mode);
@@ -294,8 +324,11 @@ TextMeasure SourceEditor::measureAround(long from, long to) const
                        first - windowStart, last - windowStart);
 }
 
-void SourceEditor::onModified(int position, int type, const char *text, int length)
+void SourceEditor::onModified(int position, int type, const char *text, int length, int, int, int,
+                              int, int token)
 {
+    if ((type & SC_MOD_CONTAINER) && (type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO)))
+        onLineBreakStyleUndone(type, token);
     if (type & SC_MOD_INSERTTEXT)
         m_caretColumn.textInserted(position, text, length);
     if (type & SC_MOD_BEFOREDELETE)

@@ -57,7 +57,8 @@ public:
     void setFileEncoding(FileEncoding encoding);
     // The line-break style that Enter, paste and InsertAtCaret put into the text.
     LineBreak lineBreak() const;
-    // Takes the style, turning every line break of the text into it as one undoable edit.
+    // Takes the style, turning every line break of the text into it as one undoable edit:
+    // undo brings back the old line breaks and the old style together.
     void convertLineBreaks(LineBreak lineBreak);
 
     // Bytes of the document file in its encoding, byte-order mark included. A running count
@@ -135,7 +136,10 @@ private:
     // Shows each stray-byte mark as its byte, "x80" say, as the control shows a byte that
     // forms no character.
     void showStrayMarks();
-    void onModified(int position, int type, const char *text, int length);
+    void onModified(int position, int type, const char *text, int length, int linesAdded, int line,
+                    int foldNow, int foldBefore, int token);
+    // Undo and redo of a line-break conversion set the style the conversion left or found.
+    void onLineBreakStyleUndone(int type, int token);
     TextMeasure measureAround(long from, long to) const;
     qsizetype findStrayMark(qsizetype from) const;
     LineBreak firstLineBreak() const;

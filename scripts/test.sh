@@ -4,8 +4,8 @@
 # ThreadSanitizer, runs the random-input run of the window under the first two sanitizers,
 # and fuzzes for a bounded time.
 # TIVELLE_RANDOM_SECONDS sets how long that random-input run lasts (60 s unless set),
-# TIVELLE_RANDOM_SEED its seed (a fixed one unless set), TIVELLE_FUZZ_SECONDS how long each
-# fuzzer runs.
+# TIVELLE_RANDOM_SEED its one seed (seed 1 and a seed from the commit's hash unless set),
+# TIVELLE_FUZZ_SECONDS how long each fuzzer runs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"

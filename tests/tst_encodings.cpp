@@ -591,6 +591,11 @@ void TestEncodings::convertLineBreaks()
     editor->undo();
     editor->undo();
     QCOMPARE(editor->wholeText(), skeleton);
+    // The undone conversion took its style back with its line breaks; redo brings both again.
+    QCOMPARE(window.statusPanes()->documentFormat(), u"GBK · CRLF"_qs);
+    editor->redo();
+    QCOMPARE(window.statusPanes()->documentFormat(), u"GBK · LF"_qs);
+    QCOMPARE(editor->wholeText(), QString(skeleton).replace(u"\r\n"_qs, u"\n"_qs));
 }
 
 QTEST_MAIN(TestEncodings)
