@@ -2,7 +2,8 @@
 """Draws the toolbar button pictures into resources/toolbar/.
 
 Every picture is drawn eight times larger on the button-face grey and scaled down, so
-edges are smoothed against the face they are shown on. BMP files are 24-bit and
+edges are smoothed against the face they are shown on; each is also written at twice its
+size, as name@2x, which Qt shows on a screen scaled by two or more. BMP files are 24-bit and
 uncompressed; GIF files are GIF89a, single frame, with the face grey as their one
 transparent colour where the button asks for it.
 
@@ -90,7 +91,8 @@ class Canvas:
         self.line([(x0, y1), (x1, y1), (x1, y0)], DARK)
 
     def result(self):
-        return self.image.resize(self.size, Image.LANCZOS)
+        """The drawing and the picture's size, for the savers to scale."""
+        return self.image, self.size
 
 
 # Pictures of the page "常用" ---------------------------------------------------------
@@ -298,11 +300,25 @@ def music_note():
     return c.result()
 
 
-def save_bmp(image, name):
-    image.convert("RGB").save(os.path.join(OUT_DIR, name), format="BMP")
+def at_scales(drawn, name):
+    """The picture at its own size and at twice it, each with its file name."""
+    image, (width, height) = drawn
+    stem, ext = os.path.splitext(name)
+    for factor, file in ((1, name), (2, stem + "@2x" + ext)):
+        yield image.resize((width * factor, height * factor), Image.LANCZOS), file
 
 
-def save_gif(image, name, transparent):
+def save_bmp(drawn, name):
+    for image, file in at_scales(drawn, name):
+        image.convert("RGB").save(os.path.join(OUT_DIR, file), format="BMP")
+
+
+def save_gif(drawn, name, transparent):
+    for image, file in at_scales(drawn, name):
+        save_gif_file(image, file, transparent)
+
+
+def save_gif_file(image, name, transparent):
     indexed = image.quantize(colors=255, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
     options = {}
     if transparent:

@@ -126,6 +126,12 @@ QFont captionFont(const CaptionFont &spec, const QString &caption)
     return font;
 }
 
+QString atTwiceTheSize(const QString &path)
+{
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
+}
+
 QToolButton *createButton(const ButtonRow &row, QWidget *page)
 {
     auto *button = new QToolButton(page);
@@ -135,9 +141,13 @@ QToolButton *createButton(const ButtonRow &row, QWidget *page)
     button->setText(QString::fromUtf8(row.caption));
     if (row.picture) {
         // The picture fills the face; a caption would not fit beside it, so the caption
-        // stays the button's text without being drawn.
-        const QPixmap picture(QStringLiteral(":/toolbar/") + QString::fromUtf8(row.picture));
-        button->setIcon(picture);
+        // stays the button's text without being drawn. A screen scaled by two or more gets
+        // the picture drawn at twice the size rather than blurred.
+        const QString path = QStringLiteral(":/toolbar/") + QString::fromUtf8(row.picture);
+        const QPixmap picture(path);
+        QIcon icon(picture);
+        icon.addPixmap(QPixmap(atTwiceTheSize(path)));
+        button->setIcon(icon);
         button->setIconSize(picture.size());
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     } else {

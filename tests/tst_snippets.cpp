@@ -491,24 +491,35 @@ void TestSnippets::buttonFace()
         QCOMPARE(snippetButton->toolButtonStyle(), Qt::ToolButtonTextOnly);
         return;
     }
-    QCOMPARE(snippetButton->icon().availableSizes(), QList<QSize>{pictureSize});
+    QCOMPARE(snippetButton->icon().availableSizes(), (QList<QSize>{pictureSize, pictureSize * 2}));
     QCOMPARE(snippetButton->iconSize(), pictureSize);
     const QStringList pictures = QDir(QStringLiteral(":/toolbar")).entryList();
     std::optional<PictureFacts> facts;
+    QString shownPath;
     const QImage shown = snippetButton->icon()
                              .pixmap(pictureSize)
                              .toImage()
                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (const QString &file : pictures) {
         const QString path = QStringLiteral(":/toolbar/") + file;
-        if (QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied) == shown)
+        if (QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied) == shown) {
             facts = readPicture(path);
+            shownPath = path;
+        }
     }
     QVERIFY2(facts, "the button shows none of the toolbar pictures");
     QCOMPARE(facts->format, pictureFormat.toLatin1());
     QCOMPARE(facts->size, pictureSize);
     QCOMPARE(facts->frames, 1);
     QCOMPARE(facts->transparent, transparent);
+
+    // A screen scaled by two shows the same picture drawn at twice the size, not blurred.
+    const QImage sharp = snippetButton->icon().pixmap(pictureSize, 2.0).toImage();
+    QCOMPARE(sharp.size(), pictureSize * 2);
+    const qsizetype dot = shownPath.lastIndexOf(u'.');
+    const QString twice = shownPath.left(dot) + QStringLiteral("@2x") + shownPath.mid(dot);
+    QCOMPARE(sharp.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             QImage(twice).convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 void TestSnippets::captionFonts_data()
