@@ -41,7 +41,7 @@ void measureCheck(benchmark::State &state, const QString &page)
         ticks.start();
         const auto found = window.pageCheck().check();
         longestStallMs = std::max(longestStallMs, since.elapsed());
-        problems = found ? qsizetype(found->size()) : -1;
+        problems = found ? qsizetype(found->problems.size()) : -1;
     }
     state.counters["problems"] = double(problems);
     state.counters["longestStallMs"] = double(longestStallMs);

@@ -219,6 +219,11 @@ QString CheckMessages::chineseText(std::string_view key, const QStringList &argu
     return text;
 }
 
+QString CheckMessages::tooDeepText(int depth)
+{
+    return QString::fromUtf8("元素嵌套超过 %1 层（或有大量未结束的元素），无法检查").arg(depth);
+}
+
 bool CheckMessages::isIgnoredKey(std::string_view key)
 {
     return std::ranges::find(kIgnoredKeys, key) != kIgnoredKeys.end();

@@ -13,6 +13,9 @@ namespace CheckMessages {
 // has no text for it.
 QString chineseText(std::string_view key, const QStringList &arguments);
 
+// The problem of a page whose elements nest deeper than the check goes.
+QString tooDeepText(int depth);
+
 // Diagnostics that are false alarms for a page written by hand in this editor.
 bool isIgnoredKey(std::string_view key);
 // Diagnostics that hold a page to HTML5, reported only for a page that declares a document

@@ -26,9 +26,13 @@ struct Diagnostic
     QStringList arguments;
 };
 
+// Kept diagnostics at most, so a pathological page cannot fill memory or the list.
+constexpr size_t kMostDiagnostics = 20000;
+
 struct Collected
 {
     std::vector<Diagnostic> diagnostics;
+    bool complete = true;
 };
 
 QStringList argumentsOf(TidyMessage message)
@@ -63,6 +67,10 @@ Bool TIDY_CALL collect(TidyMessage message)
     if (level == TidyWarning || level == TidyError || level == TidyBadDocument ||
         level == TidyFatal) {
         auto *collected = static_cast<Collected *>(tidyGetAppData(tidyGetMessageDoc(message)));
+        if (collected->diagnostics.size() >= kMostDiagnostics) {
+            collected->complete = false;
+            return no;
+        }
         const char *english = tidyGetMessageDefault(message);
         collected->diagnostics.push_back(
             {tidyGetMessageLine(message), tidyGetMessageColumn(message), level,
@@ -194,6 +202,72 @@ bool isFalseAlarm(const PageProblem &problem, QByteArrayView text)
            tagAt(problem, text).contains("javascript:");
 }
 
+// Tidy's parser goes one call deeper per nested element and its time grows with the square of
+// the depth: 200,000 nested <div>s take minutes. No page written by hand nests this deep.
+constexpr int kDeepestNesting = 10000;
+
+// Elements whose end tag a page may leave out, so that they do not count as nesting.
+bool closesItself(QByteArrayView name)
+{
+    static constexpr const char *kNames[] = {
+        "area",  "base",   "br",    "col",  "colgroup", "dd",       "dt",     "embed",
+        "hr",    "img",    "input", "li",   "link",     "meta",     "option", "p",
+        "param", "source", "tbody", "td",   "tfoot",    "th",       "thead",  "tr",
+        "track", "wbr",    "html",  "head", "body",     "optgroup", "rp",     "rt"};
+    return std::ranges::any_of(kNames, [name](const char *known) { return name == known; });
+}
+
+// The byte offset of the start tag where elements nest deeper than kDeepestNesting, counting
+// start and end tags outside scripts and style sheets; -1 when they never do.
+qsizetype tooDeepAt(QByteArrayView text)
+{
+    int depth = 0;
+    for (qsizetype at = text.indexOf('<'); at >= 0 && at + 1 < text.size();
+         at = text.indexOf('<', at + 1)) {
+        const bool end = text[at + 1] == '/';
+        qsizetype nameEnd = at + (end ? 2 : 1);
+        while (nameEnd < text.size() && std::isalnum(uchar(text[nameEnd])))
+            ++nameEnd;
+        const qsizetype nameStart = at + (end ? 2 : 1);
+        if (nameEnd == nameStart)
+            continue;
+        const QByteArray name = text.sliced(nameStart, nameEnd - nameStart).toByteArray().toLower();
+        if (!end && (name == "script" || name == "style")) {
+            const qsizetype close = text.indexOf("</", nameEnd);
+            at = close < 0 ? text.size() : close;
+            continue;
+        }
+        if (closesItself(name))
+            continue;
+        const qsizetype tagEnd = text.indexOf('>', nameEnd);
+        if (!end && tagEnd > 0 && text[tagEnd - 1] == '/')
+            continue;
+        depth = end ? std::max(0, depth - 1) : depth + 1;
+        if (depth > kDeepestNesting)
+            return at;
+    }
+    return -1;
+}
+
+// The one problem of a page nested too deep to check, at the tag where it goes too deep.
+PageProblem tooDeep(QByteArrayView text, qsizetype at)
+{
+    PageProblem problem;
+    problem.level = ProblemLevel::Error;
+    problem.key = "NESTED_TOO_DEEP";
+    problem.message = CheckMessages::tooDeepText(kDeepestNesting);
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < at; ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n')) {
+            ++problem.line;
+            lineStart = i + 1;
+        }
+    }
+    problem.column =
+        int(QString::fromUtf8(text.sliced(lineStart, at - lineStart)).toUcs4().size() + 1);
+    return problem;
+}
+
 struct TidyDocDeleter
 {
     void operator()(TidyDoc doc) const { tidyRelease(doc); }
@@ -202,9 +276,14 @@ using TidyDocument = std::unique_ptr<std::remove_pointer_t<TidyDoc>, TidyDocDele
 
 } // namespace
 
-std::vector<PageProblem> checkPage(QByteArrayView utf8)
+PageCheckResult checkPage(QByteArrayView utf8)
 {
     QByteArray input = tidyInput(utf8);
+    if (const qsizetype deep = tooDeepAt(input); deep >= 0) {
+        std::vector<PageProblem> problems{tooDeep(input, deep)};
+        locate(problems, utf8);
+        return {std::move(problems), false};
+    }
     Collected collected;
     const TidyDocument doc(tidyCreate());
     tidySetAppData(doc.get(), &collected);
@@ -242,5 +321,5 @@ std::vector<PageProblem> checkPage(QByteArrayView utf8)
     problems.erase(repeated.begin(), repeated.end());
     locate(problems, utf8);
     std::erase_if(problems, [utf8](const PageProblem &p) { return isFalseAlarm(p, utf8); });
-    return problems;
+    return {std::move(problems), collected.complete};
 }

@@ -21,6 +21,14 @@ struct PageProblem
     QString message;
 };
 
+struct PageCheckResult
+{
+    std::vector<PageProblem> problems;
+    // False when tidy reported more than the check keeps (a page of 100,000 unclosed <b>s
+    // gives 300,000 diagnostics): the problems are then those of the page's first part.
+    bool complete = true;
+};
+
 // Checks the editor's UTF-8 text with tidy: no configuration file is read and nothing is
 // written anywhere. The problems come in document order, each once, with Chinese messages.
-std::vector<PageProblem> checkPage(QByteArrayView utf8);
+PageCheckResult checkPage(QByteArrayView utf8);

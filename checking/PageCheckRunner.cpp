@@ -6,12 +6,17 @@
 #include "editor/WorkerGate.h"
 
 #include <QAbstractEventDispatcher>
+#include <QThread>
 
 #include <atomic>
 
 namespace {
 constexpr const char *kProgressTitle = "检查网页";
 constexpr const char *kProgressText = "正在检查网页...";
+// Tidy's parser goes one call deeper per nested element: a page of 200,000 nested <div>s
+// overflows a thread's usual 8 MB. The room is only reserved; the pages a check touches are
+// what it uses.
+constexpr uint kWorkerStackBytes = 1024u * 1024 * 1024;
 } // namespace
 
 // What a worker reads and writes. Shared, since a cancelled check's worker goes on alone
@@ -19,7 +24,7 @@ constexpr const char *kProgressText = "正在检查网页...";
 struct PageCheckRunner::Work
 {
     QByteArray text;
-    std::vector<PageProblem> problems;
+    PageCheckResult result;
     bool failed = false;
     std::atomic_bool finished = false;
 };
@@ -32,7 +37,7 @@ PageCheckRunner::PageCheckRunner(SourceEditor &editor, QWidget *window)
 PageCheckRunner::~PageCheckRunner()
 {
     for (auto &[worker, work] : m_workers)
-        worker.join();
+        worker->wait();
 }
 
 PageCheckWindow *PageCheckRunner::checkWindow() const
@@ -42,15 +47,15 @@ PageCheckWindow *PageCheckRunner::checkWindow() const
 
 void PageCheckRunner::checkAndShow()
 {
-    std::optional<std::vector<PageProblem>> problems = check();
-    if (!problems)
+    std::optional<PageCheckResult> result = check();
+    if (!result)
         return;
     if (!m_checkWindow)
         m_checkWindow = new PageCheckWindow(m_editor, m_window);
-    m_checkWindow->showProblems(*problems);
+    m_checkWindow->showProblems(*result);
 }
 
-std::optional<std::vector<PageProblem>> PageCheckRunner::check()
+std::optional<PageCheckResult> PageCheckRunner::check()
 {
     joinFinished();
     const SourceEditor::BusyScope busy(m_editor);
@@ -59,18 +64,20 @@ std::optional<std::vector<PageProblem>> PageCheckRunner::check()
     m_editor.copyUtf8Text(work->text.data());
 
     QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
-    m_workers.emplace_back(std::thread([work, events] {
-                               WorkerGate::pass();
-                               try {
-                                   work->problems = checkPage(work->text);
-                               } catch (const std::bad_alloc &) {
-                                   work->failed = true;
-                               }
-                               work->text.clear();
-                               work->finished = true;
-                               events->wakeUp();
-                           }),
-                           work);
+    std::unique_ptr<QThread> worker(QThread::create([work, events] {
+        WorkerGate::pass();
+        try {
+            work->result = checkPage(work->text);
+        } catch (const std::bad_alloc &) {
+            work->failed = true;
+        }
+        work->text.clear();
+        work->finished = true;
+        events->wakeUp();
+    }));
+    worker->setStackSize(kWorkerStackBytes);
+    worker->start();
+    m_workers.emplace_back(std::move(worker), work);
 
     WorkProgress progress(QString::fromUtf8(kProgressTitle), QString::fromUtf8(kProgressText),
                           m_window, m_progressDelayMs);
@@ -82,7 +89,7 @@ std::optional<std::vector<PageProblem>> PageCheckRunner::check()
     joinFinished();
     if (work->failed)
         return std::nullopt;
-    return std::move(work->problems);
+    return std::move(work->result);
 }
 
 void PageCheckRunner::joinFinished()
@@ -90,7 +97,7 @@ void PageCheckRunner::joinFinished()
     std::erase_if(m_workers, [](auto &entry) {
         if (!entry.second->finished)
             return false;
-        entry.first.join();
+        entry.first->wait();
         return true;
     });
 }

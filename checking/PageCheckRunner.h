@@ -6,10 +6,10 @@
 
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class PageCheckWindow;
+class QThread;
 class QWidget;
 class SourceEditor;
 
@@ -28,7 +28,7 @@ public:
     // Checks and shows the result; a cancelled check leaves the window as it was.
     void checkAndShow();
     // The problems of the current text; none when the user cancelled.
-    std::optional<std::vector<PageProblem>> check();
+    std::optional<PageCheckResult> check();
 
     // Null until the first check has finished.
     PageCheckWindow *checkWindow() const;
@@ -42,6 +42,6 @@ private:
     SourceEditor &m_editor;
     QWidget *m_window;
     QPointer<PageCheckWindow> m_checkWindow;
-    std::vector<std::pair<std::thread, std::shared_ptr<Work>>> m_workers;
+    std::vector<std::pair<std::unique_ptr<QThread>, std::shared_ptr<Work>>> m_workers;
     int m_progressDelayMs = 500;
 };

@@ -16,6 +16,7 @@ constexpr const char *kErrorText = "错误";
 constexpr const char *kWarningText = "警告";
 constexpr const char *kSummaryText = "共 %1 个问题（错误 %2 个，警告 %3 个）";
 constexpr const char *kNoProblemsText = "没有发现问题";
+constexpr const char *kIncompleteText = "问题太多，只列出网页前面部分的 %1 个问题";
 constexpr QSize kInitialSize(560, 240);
 // A tag at the row's place is selected whole, up to this many bytes.
 constexpr qsizetype kLongestTag = 4096;
@@ -58,8 +59,9 @@ PageCheckWindow::PageCheckWindow(SourceEditor &editor, QWidget *parent)
     connect(&m_editor, &SourceEditor::SCN_MODIFIED, this, &PageCheckWindow::onTextModified);
 }
 
-void PageCheckWindow::showProblems(const std::vector<PageProblem> &problems)
+void PageCheckWindow::showProblems(const PageCheckResult &result)
 {
+    const std::vector<PageProblem> &problems = result.problems;
     m_list->clear();
     m_positions.clear();
     m_positions.reserve(problems.size());
@@ -70,7 +72,8 @@ void PageCheckWindow::showProblems(const std::vector<PageProblem> &problems)
         m_positions.push_back(problem.position);
     }
     m_list->addItems(rows);
-    m_summary->setText(summaryText(problems));
+    m_summary->setText(result.complete ? summaryText(problems)
+                                       : QString::fromUtf8(kIncompleteText).arg(problems.size()));
     if (!rows.isEmpty())
         m_list->setCurrentRow(0);
     show();

@@ -19,7 +19,7 @@ class PageCheckWindow : public QDialog
 public:
     PageCheckWindow(SourceEditor &editor, QWidget *parent);
 
-    void showProblems(const std::vector<PageProblem> &problems);
+    void showProblems(const PageCheckResult &result);
     // The byte position in the editor that the row stands for now.
     qsizetype rowPosition(int row) const { return m_positions.at(row); }
     QListWidget *problemList() const { return m_list; }

@@ -108,6 +108,8 @@ private Q_SLOTS:
     void dialogOutputChecksClean_data();
     void dialogOutputChecksClean();
     void cancelLeavesTheWindowAsItWas();
+    void pathologicalPages_data();
+    void pathologicalPages();
 };
 
 void TestPageCheck::cleanup()
@@ -450,6 +452,44 @@ void TestPageCheck::cancelLeavesTheWindowAsItWas()
     PageCheckWindow *checkWindow = checkThroughMenu(window);
     QVERIFY(checkWindow);
     QCOMPARE(rows(checkWindow), QStringList{"第 2 行 第 6 列  警告  <img> 缺少“alt”属性"});
+    checkWindow->close();
+}
+
+void TestPageCheck::pathologicalPages_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("firstRow");
+    // Tidy's parser recursed past the worker's stack on such a page and ended the program.
+    QTest::newRow("200,000 nested <div>s")
+        << QStringLiteral("<title>页</title>\n\t中文") + QStringLiteral("<div>").repeated(200000)
+        << QStringLiteral("问题太多，只列出网页前面部分的 1 个问题")
+        << QStringLiteral("第 2 行 第 50004 列  错误  元素嵌套超过 10000 "
+                          "层（或有大量未结束的元素），无法检查");
+    QTest::newRow("a 100,000-character line of <br>s")
+        << QStringLiteral("<title>页</title><p>") + QStringLiteral("甲<br>").repeated(20000) +
+               QStringLiteral("<img src=a></p>")
+        << QStringLiteral("共 1 个问题（错误 0 个，警告 1 个）")
+        << QStringLiteral("第 1 行 第 100020 列  警告  <img> 缺少“alt”属性");
+    QTest::newRow("30,000 stray end tags")
+        << QStringLiteral("<title>页</title>") + QStringLiteral("</i>").repeated(30000)
+        << QStringLiteral("问题太多，只列出网页前面部分的 ")
+        << QStringLiteral("第 1 行 第 17 列  警告  多余的 </i>，浏览器会忽略它");
+}
+
+void TestPageCheck::pathologicalPages()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, summary);
+    QFETCH(QString, firstRow);
+    EditorWindow window;
+    window.show();
+    window.editor()->setText(page);
+    PageCheckWindow *checkWindow = checkThroughMenu(window);
+    QVERIFY(checkWindow);
+    const QString shown = named<QLabel>(checkWindow, QStringLiteral("summary"))->text();
+    QVERIFY2(shown.startsWith(summary), qPrintable(shown));
+    QCOMPARE(rows(checkWindow).value(0), firstRow);
     checkWindow->close();
 }
 
