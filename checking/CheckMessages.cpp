@@ -119,6 +119,7 @@ constexpr auto kMessageTexts = std::to_array<MessageText>({
 //   one <a name> and one id.
 // - "inserting implicit <body>" (and <html>, <head>): HTML lets a page leave these tags out.
 // - "<area> lacks alt" on a page without a document type: the image dialog's map writes one.
+// - "<table> lacks summary" (XHTML pages): HTML 4 only suggested it, and HTML5 dropped it.
 // - TRIM_EMPTY_ELEMENT: "trimming empty <p>" is true in tidy's sense, but the editor's snippets
 //   and dialogs insert empty elements (<p></p>, <strong></strong>, <a href=""></a>) for the
 //   text that is typed next, so a page being written is full of them, and they do no harm.

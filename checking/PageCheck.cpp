@@ -125,6 +125,8 @@ bool isReported(const Diagnostic &diagnostic, const PageFacts &facts)
         return !CheckMessages::isOptionalTag(arguments[0]);
     if (key == "MISSING_ATTRIBUTE" && !arguments.isEmpty() && arguments[0] == u"<area>")
         return facts.declaresType;
+    if (key == "MISSING_ATTRIBUTE" && arguments.size() > 1 && arguments[1] == u"summary")
+        return false;
     if (key == "MISSING_STARTTAG" && !arguments.isEmpty())
         return arguments[0] != u"td";
     if (key == "PROPRIETARY_ELEMENT" && !arguments.isEmpty())

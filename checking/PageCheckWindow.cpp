@@ -20,6 +20,7 @@ constexpr const char *kIncompleteText = "问题太多，只列出网页前面部
 constexpr QSize kInitialSize(560, 240);
 // A tag at the row's place is selected whole, up to this many bytes.
 constexpr qsizetype kLongestTag = 4096;
+constexpr long kLinesAbovePlace = 3;
 
 QString rowText(const PageProblem &problem)
 {
@@ -55,6 +56,8 @@ PageCheckWindow::PageCheckWindow(SourceEditor &editor, QWidget *parent)
     layout->addWidget(m_summary);
     layout->addWidget(m_list);
     resize(kInitialSize);
+    // Over the lower part of the editor, so the places it selects stay in sight above it.
+    move(parent->x() + parent->width() / 5, parent->y() + parent->height() * 3 / 5);
     connect(m_list, &QListWidget::itemActivated, this, &PageCheckWindow::goToRow);
     connect(&m_editor, &SourceEditor::SCN_MODIFIED, this, &PageCheckWindow::onTextModified);
 }
@@ -121,6 +124,11 @@ void PageCheckWindow::goToRow(QListWidgetItem *item)
     }
     // The caret at the place itself, so the status panes show its line and column.
     m_editor.SendScintilla(SourceEditor::SCI_SETSEL, end, place);
+    // The place a few lines from the top, clear of this window over the editor's lower part.
+    const long line = m_editor.SendScintilla(SourceEditor::SCI_LINEFROMPOSITION, place);
+    const long shown = m_editor.SendScintilla(SourceEditor::SCI_VISIBLEFROMDOCLINE, line);
+    m_editor.SendScintilla(SourceEditor::SCI_SETFIRSTVISIBLELINE,
+                           std::max(0L, shown - kLinesAbovePlace));
     m_editor.SendScintilla(SourceEditor::SCI_SCROLLCARET);
     m_editor.window()->activateWindow();
     m_editor.setFocus(Qt::OtherFocusReason);

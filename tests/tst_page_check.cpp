@@ -144,7 +144,7 @@ void TestPageCheck::listsProblemsAndJumpsToThem()
     QCOMPARE(caretPlace(editor), std::pair(4, 8));
     QCOMPARE(editor->selectedText(), QStringLiteral("<img src=\"a.png\">"));
     QTRY_VERIFY(editor->hasFocus());
-    QCOMPARE(window.statusPanes()->paneText(StatusBar::kCaretLinePane), QStringLiteral("4"));
+    QTRY_COMPARE(window.statusPanes()->paneText(StatusBar::kCaretLinePane), QStringLiteral("4"));
 
     activateRow(checkWindow, 1);
     QCOMPARE(caretPlace(editor), std::pair(5, 6));
