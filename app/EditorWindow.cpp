@@ -4,6 +4,7 @@
 #include "app/StatusBar.h"
 #include "appearance/EditorAppearance.h"
 #include "appearance/Skin.h"
+#include "checking/PageCheckRunner.h"
 #include "dialogs/DialogLauncher.h"
 #include "document/BrowserPreview.h"
 #include "document/CommandHold.h"
@@ -90,6 +91,7 @@ EditorWindow::EditorWindow(QWidget *parent)
     m_documents->setNoticeChanged([this] { showDocumentStatus(); });
     connect(m_editor, &SourceEditor::formatChanged, this, &EditorWindow::showDocumentStatus);
     m_preview = std::make_unique<BrowserPreview>();
+    m_pageCheck = std::make_unique<PageCheckRunner>(*m_editor, this);
     setAcceptDrops(true);
     move(50, 50);
     new OuterSizeFitter(*this, kDesignSize, OuterSizeFitter::Mode::Resizable);
@@ -288,6 +290,9 @@ void EditorWindow::runCommand(Command command)
     case Command::PreviewInBrowser:
         m_preview->show(editor.wholeText(), m_documents->documentPath(), editor.fileEncoding(),
                         this);
+        break;
+    case Command::CheckPage:
+        m_pageCheck->checkAndShow();
         break;
     }
     returnFocusToEditor(command);

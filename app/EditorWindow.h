@@ -10,6 +10,7 @@
 #include <vector>
 
 class BrowserPreview;
+class PageCheckRunner;
 class CommandHold;
 class DocumentController;
 class FindDialog;
@@ -37,6 +38,7 @@ public:
     DocumentController &documents() { return *m_documents; }
     FindDialog &findDialog() { return *m_findDialog; }
     BrowserPreview &preview() { return *m_preview; }
+    PageCheckRunner &pageCheck() { return *m_pageCheck; }
     qint32 ModifiedFlag() const { return m_modifiedFlag; }
 
     // The Edit menu's item running this command (undo, cut, copy, paste, delete, select all).
@@ -88,6 +90,7 @@ private:
     CommandHold *m_commands = nullptr;
     FindDialog *m_findDialog = nullptr;
     std::unique_ptr<BrowserPreview> m_preview;
+    std::unique_ptr<PageCheckRunner> m_pageCheck;
     qint32 m_modifiedFlag = 0;
     bool m_caretPanesPending = false;
     bool m_closing = false;   // the close handler runs

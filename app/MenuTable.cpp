@@ -97,6 +97,7 @@ constexpr auto kMenuTable = std::to_array<MenuRow>({
     item("asp参考", 1, ReferencePage::Asp),
     separator(),
     keyed("在浏览器中预览", Command::PreviewInBrowser, "F12"),
+    keyed("检查网页", Command::CheckPage, "F7"),
 
     menu("  java特效"),
     item("加入收藏夹", 1, SnippetId::AddFavorite),

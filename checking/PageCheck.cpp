@@ -1,0 +1,327 @@
+#include "checking/PageCheck.h"
+
+#include "checking/CheckMessages.h"
+#include "checking/TidyInput.h"
+
+#include <tidy/tidy.h>
+#include <tidy/tidybuffio.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+namespace {
+
+struct Diagnostic
+{
+    int line;
+    int column;
+    TidyReportLevel level;
+    std::string key;
+    std::string english;
+    QStringList arguments;
+};
+
+// Kept diagnostics at most, so a pathological page cannot fill memory or the list.
+constexpr size_t kMostDiagnostics = 20000;
+
+struct Collected
+{
+    std::vector<Diagnostic> diagnostics;
+    bool complete = true;
+};
+
+QStringList argumentsOf(TidyMessage message)
+{
+    QStringList arguments;
+    TidyIterator it = tidyGetMessageArguments(message);
+    while (it) {
+        TidyMessageArgument argument = tidyGetNextMessageArgument(message, &it);
+        switch (tidyGetArgType(message, &argument)) {
+        case tidyFormatType_STRING:
+            arguments += QString::fromUtf8(tidyGetArgValueString(message, &argument));
+            break;
+        case tidyFormatType_INT:
+            arguments += QString::number(tidyGetArgValueInt(message, &argument));
+            break;
+        case tidyFormatType_UINT:
+            arguments += QString::number(tidyGetArgValueUInt(message, &argument));
+            break;
+        case tidyFormatType_DOUBLE:
+            arguments += QString::number(tidyGetArgValueDouble(message, &argument));
+            break;
+        default:
+            arguments += QString();
+        }
+    }
+    return arguments;
+}
+
+Bool TIDY_CALL collect(TidyMessage message)
+{
+    const TidyReportLevel level = tidyGetMessageLevel(message);
+    if (level == TidyWarning || level == TidyError || level == TidyBadDocument ||
+        level == TidyFatal) {
+        auto *collected = static_cast<Collected *>(tidyGetAppData(tidyGetMessageDoc(message)));
+        if (collected->diagnostics.size() >= kMostDiagnostics) {
+            collected->complete = false;
+            return no;
+        }
+        const char *english = tidyGetMessageDefault(message);
+        collected->diagnostics.push_back(
+            {tidyGetMessageLine(message), tidyGetMessageColumn(message), level,
+             tidyGetMessageKey(message), english ? english : "", argumentsOf(message)});
+    }
+    return no; // nothing goes to tidy's own error output
+}
+
+// What the parsed page tells about its diagnostics: how often each value is given as an id and
+// as the name of an <a>, and whether the page declares a document type.
+struct PageFacts
+{
+    std::map<std::string, int> ids;
+    std::map<std::string, int> names;
+    bool declaresType = false;
+};
+
+PageFacts pageFacts(TidyDoc doc)
+{
+    PageFacts counts;
+    // A list rather than recursion: a page may nest elements without end.
+    std::vector<TidyNode> pending{tidyGetRoot(doc)};
+    while (!pending.empty()) {
+        TidyNode node = pending.back();
+        pending.pop_back();
+        counts.declaresType = counts.declaresType || tidyNodeGetType(node) == TidyNode_DocType;
+        if (TidyAttr id = tidyAttrGetById(node, TidyAttr_ID); id && tidyAttrValue(id))
+            ++counts.ids[tidyAttrValue(id)];
+        if (tidyNodeGetId(node) == TidyTag_A) {
+            if (TidyAttr name = tidyAttrGetById(node, TidyAttr_NAME); name && tidyAttrValue(name))
+                ++counts.names[tidyAttrValue(name)];
+        }
+        for (TidyNode child = tidyGetChild(node); child; child = tidyGetNext(child))
+            pending.push_back(child);
+    }
+    return counts;
+}
+
+bool isReported(const Diagnostic &diagnostic, const PageFacts &facts)
+{
+    const std::string_view key = diagnostic.key;
+    if (CheckMessages::isIgnoredKey(key))
+        return false;
+    if (!facts.declaresType && CheckMessages::isHtml5OnlyKey(key))
+        return false;
+    const QStringList &arguments = diagnostic.arguments;
+    if (key == "BAD_ATTRIBUTE_VALUE" && arguments.size() > 2)
+        return !CheckMessages::isBlankValue(arguments[2]);
+    if (key == "DISCARDING_UNEXPECTED" && !arguments.isEmpty())
+        return !CheckMessages::isVoidEndTag(arguments[0]);
+    if (key == "INSERTING_TAG" && !arguments.isEmpty())
+        return !CheckMessages::isOptionalTag(arguments[0]);
+    if (key == "MISSING_ATTRIBUTE" && !arguments.isEmpty() && arguments[0] == u"<area>")
+        return facts.declaresType;
+    if (key == "MISSING_ATTRIBUTE" && arguments.size() > 1 && arguments[1] == u"summary")
+        return false;
+    if (key == "MISSING_STARTTAG" && !arguments.isEmpty())
+        return arguments[0] != u"td";
+    if (key == "PROPRIETARY_ELEMENT" && !arguments.isEmpty())
+        return !arguments[0].contains(u'-');
+    // <embed> takes any attribute and hands it to its plug-in.
+    if (key == "PROPRIETARY_ATTRIBUTE" && arguments.size() > 1)
+        return arguments[0] != u"<embed>" &&
+               !CheckMessages::isCurrentHtmlAttribute(arguments[1].toStdString()) &&
+               (facts.declaresType ||
+                !CheckMessages::isLegacyAttribute(arguments[1].toStdString()));
+    if (key == "ANCHOR_NOT_UNIQUE" && diagnostic.arguments.size() > 1) {
+        const std::string value = diagnostic.arguments[1].toStdString();
+        const auto id = facts.ids.find(value);
+        const auto name = facts.names.find(value);
+        return (id != facts.ids.end() && id->second > 1) ||
+               (name != facts.names.end() && name->second > 1);
+    }
+    return true;
+}
+
+PageProblem toProblem(const Diagnostic &diagnostic)
+{
+    PageProblem problem;
+    problem.line = std::max(1, diagnostic.line);
+    problem.column = std::max(1, diagnostic.column);
+    problem.level = diagnostic.level == TidyWarning ? ProblemLevel::Warning : ProblemLevel::Error;
+    problem.key = QByteArray::fromStdString(diagnostic.key);
+    problem.arguments = diagnostic.arguments;
+    problem.message = CheckMessages::chineseText(diagnostic.key, diagnostic.arguments);
+    if (problem.message.isEmpty())
+        problem.message = QString::fromUtf8(diagnostic.english);
+    return problem;
+}
+
+// Byte offsets of the problems' places, walking the text once; the problems are in document
+// order. Line breaks are CR LF, LF or CR, as the editor and tidy both count them; a place
+// beyond its line's end stays at the end.
+void locate(std::vector<PageProblem> &problems, QByteArrayView text)
+{
+    qsizetype at = 0;
+    int line = 1;
+    for (PageProblem &problem : problems) {
+        while (line < problem.line && at < text.size()) {
+            const char c = text[at++];
+            if (c == '\n' || (c == '\r' && (at == text.size() || text[at] != '\n')))
+                ++line;
+        }
+        qsizetype position = at;
+        for (int column = 1; column < problem.column && position < text.size(); ++column) {
+            if (text[position] == '\r' || text[position] == '\n')
+                break;
+            ++position;
+            while (position < text.size() && (uchar(text[position]) & 0xC0) == 0x80)
+                ++position;
+        }
+        problem.position = position;
+    }
+}
+
+// The text of the tag that starts at the problem's place, in lower case.
+QByteArray tagAt(const PageProblem &problem, QByteArrayView text)
+{
+    const qsizetype end = text.indexOf('>', problem.position);
+    return text.sliced(problem.position, (end < 0 ? text.size() : end) - problem.position)
+        .toByteArray()
+        .toLower();
+}
+
+// Cases that need the page's text to tell a fault from a false alarm: tidy checks every
+// address as a URL, a script address ("javascript:...", as the editor's bookmark snippet
+// writes) included.
+bool isFalseAlarm(const PageProblem &problem, QByteArrayView text)
+{
+    return CheckMessages::isAddressKey(problem.key.toStdString()) &&
+           tagAt(problem, text).contains("javascript:");
+}
+
+// Tidy's parser goes one call deeper per nested element and its time grows with the square of
+// the depth: 200,000 nested <div>s take minutes. No page written by hand nests this deep.
+constexpr int kDeepestNesting = 10000;
+
+// Elements whose end tag a page may leave out, so that they do not count as nesting.
+bool closesItself(QByteArrayView name)
+{
+    static constexpr const char *kNames[] = {
+        "area",  "base",   "br",    "col",  "colgroup", "dd",       "dt",     "embed",
+        "hr",    "img",    "input", "li",   "link",     "meta",     "option", "p",
+        "param", "source", "tbody", "td",   "tfoot",    "th",       "thead",  "tr",
+        "track", "wbr",    "html",  "head", "body",     "optgroup", "rp",     "rt"};
+    return std::ranges::any_of(kNames, [name](const char *known) { return name == known; });
+}
+
+// The byte offset of the start tag where elements nest deeper than kDeepestNesting, counting
+// start and end tags outside scripts and style sheets; -1 when they never do.
+qsizetype tooDeepAt(QByteArrayView text)
+{
+    int depth = 0;
+    for (qsizetype at = text.indexOf('<'); at >= 0 && at + 1 < text.size();
+         at = text.indexOf('<', at + 1)) {
+        const bool end = text[at + 1] == '/';
+        qsizetype nameEnd = at + (end ? 2 : 1);
+        while (nameEnd < text.size() && std::isalnum(uchar(text[nameEnd])))
+            ++nameEnd;
+        const qsizetype nameStart = at + (end ? 2 : 1);
+        if (nameEnd == nameStart)
+            continue;
+        const QByteArray name = text.sliced(nameStart, nameEnd - nameStart).toByteArray().toLower();
+        if (!end && (name == "script" || name == "style")) {
+            const qsizetype close = text.indexOf("</", nameEnd);
+            at = close < 0 ? text.size() : close;
+            continue;
+        }
+        if (closesItself(name))
+            continue;
+        const qsizetype tagEnd = text.indexOf('>', nameEnd);
+        if (!end && tagEnd > 0 && text[tagEnd - 1] == '/')
+            continue;
+        depth = end ? std::max(0, depth - 1) : depth + 1;
+        if (depth > kDeepestNesting)
+            return at;
+    }
+    return -1;
+}
+
+// The one problem of a page nested too deep to check, at the tag where it goes too deep.
+PageProblem tooDeep(QByteArrayView text, qsizetype at)
+{
+    PageProblem problem;
+    problem.level = ProblemLevel::Error;
+    problem.key = "NESTED_TOO_DEEP";
+    problem.message = CheckMessages::tooDeepText(kDeepestNesting);
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < at; ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n')) {
+            ++problem.line;
+            lineStart = i + 1;
+        }
+    }
+    problem.column =
+        int(QString::fromUtf8(text.sliced(lineStart, at - lineStart)).toUcs4().size() + 1);
+    return problem;
+}
+
+struct TidyDocDeleter
+{
+    void operator()(TidyDoc doc) const { tidyRelease(doc); }
+};
+using TidyDocument = std::unique_ptr<std::remove_pointer_t<TidyDoc>, TidyDocDeleter>;
+
+} // namespace
+
+PageCheckResult checkPage(QByteArrayView utf8)
+{
+    QByteArray input = tidyInput(utf8);
+    if (const qsizetype deep = tooDeepAt(input); deep >= 0) {
+        std::vector<PageProblem> problems{tooDeep(input, deep)};
+        locate(problems, utf8);
+        return {std::move(problems), false};
+    }
+    Collected collected;
+    const TidyDocument doc(tidyCreate());
+    tidySetAppData(doc.get(), &collected);
+    tidySetMessageCallback(doc.get(), collect);
+    tidyOptSetBool(doc.get(), TidyQuiet, yes);
+    tidyOptSetBool(doc.get(), TidyShowWarnings, yes);
+    tidyOptSetInt(doc.get(), TidyShowErrors, INT_MAX);
+    tidyOptSetBool(doc.get(), TidyShowInfo, no);
+    tidyOptSetBool(doc.get(), TidyKeepTabs, yes);
+    // Autonomous custom elements (<my-card>) are HTML too.
+    tidyOptSetInt(doc.get(), TidyUseCustomTags, TidyCustomBlocklevel);
+    tidySetInCharEncoding(doc.get(), "utf8");
+
+    TidyBuffer buffer;
+    tidyBufInit(&buffer);
+    tidyBufAttach(&buffer, reinterpret_cast<byte *>(input.data()), uint(input.size()));
+    tidyParseBuffer(doc.get(), &buffer);
+    const PageFacts facts = pageFacts(doc.get());
+    // Repairing finds what the parse alone does not (attributes of the wrong element); its
+    // output is never asked for.
+    tidyCleanAndRepair(doc.get());
+    tidyRunDiagnostics(doc.get());
+    tidyBufDetach(&buffer);
+
+    std::vector<PageProblem> problems;
+    for (const Diagnostic &diagnostic : collected.diagnostics) {
+        if (isReported(diagnostic, facts))
+            problems.push_back(toProblem(diagnostic));
+    }
+    const auto place = [](const PageProblem &p) { return std::tuple(p.line, p.column); };
+    std::ranges::stable_sort(problems, {}, place);
+    // Tidy reports some faults twice from two passes over the page.
+    const auto repeated = std::ranges::unique(
+        problems, {}, [](const PageProblem &p) { return std::tuple(p.line, p.column, p.message); });
+    problems.erase(repeated.begin(), repeated.end());
+    locate(problems, utf8);
+    std::erase_if(problems, [utf8](const PageProblem &p) { return isFalseAlarm(p, utf8); });
+    return {std::move(problems), collected.complete};
+}
