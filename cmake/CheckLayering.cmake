@@ -3,7 +3,7 @@
 # foundation and each other, never the window (app/) or the tools. Run with -DROOT=<source dir>.
 cmake_policy(SET CMP0057 NEW)
 set(foundation editor platform)
-set(features actions document appearance editing snippets reference dialogs skinkit)
+set(features actions document appearance editing checking snippets reference dialogs skinkit)
 set(allowed_editor editor)
 set(allowed_platform editor platform)
 set(allowed_feature ${foundation} ${features})

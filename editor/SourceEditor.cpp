@@ -70,7 +70,10 @@ SourceEditor::SourceEditor(QWidget *parent)
     setEolMode(EolWindows);
     setEolVisibility(false);
     m_lexer->setFoldCompact(false);
+    m_lexer->setFoldPreprocessor(true);
+    m_lexer->setFoldScriptComments(true);
     setLexer(m_lexer);
+    applyFoldProperties();
     setMarginType(0, NumberMargin);
     fitLineNumberMargin();
     connect(this, &QsciScintilla::linesChanged, this, &SourceEditor::fitLineNumberMargin);
@@ -81,6 +84,9 @@ SourceEditor::SourceEditor(QWidget *parent)
     SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &SourceEditor::onModified);
     dropCaretColumnWalk();
+    setUpFolding();
+    setUpMarks();
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &SourceEditor::revealCaretLine);
 }
 
 void SourceEditor::InsertAtCaret(const QString &text)
@@ -152,6 +158,60 @@ void SourceEditor::fitLineNumberMargin()
         return;
     m_marginDigits = digits;
     setMarginWidth(0, QString(digits, QLatin1Char('0')));
+}
+
+void SourceEditor::setUpFolding()
+{
+    setFolding(BoxedTreeFoldStyle, kFoldMargin);
+    // Text changed inside a folded element shows it, as does a change to the fold structure;
+    // QScintilla handles the margin clicks itself.
+    SendScintilla(SCI_SETAUTOMATICFOLD, SC_AUTOMATICFOLD_SHOW | SC_AUTOMATICFOLD_CHANGE);
+}
+
+void SourceEditor::applyFoldProperties()
+{
+    SendScintilla(SCI_SETPROPERTY, "fold", "1");
+    SendScintilla(SCI_SETPROPERTY, "fold.html", "1");
+}
+
+void SourceEditor::setUpMarks()
+{
+    for (int indicator : {kPairIndicator, kUnpartneredIndicator}) {
+        SendScintilla(SCI_INDICSETSTYLE, indicator, INDIC_ROUNDBOX);
+        SendScintilla(SCI_INDICSETUNDER, indicator, 1L);
+        SendScintilla(SCI_INDICSETALPHA, indicator, 90L);
+        SendScintilla(SCI_INDICSETOUTLINEALPHA, indicator, 200L);
+    }
+    SendScintilla(SCI_BRACEHIGHLIGHTINDICATOR, 1UL, kPairIndicator);
+    SendScintilla(SCI_BRACEBADLIGHTINDICATOR, 1UL, kUnpartneredIndicator);
+    // Until a skin says otherwise: readable on the white page the editor starts with.
+    setMarkColors(QColor(0xe8, 0xe8, 0xe8), QColor(0x60, 0x60, 0x60), QColor(0x1d, 0x6f, 0xb8),
+                  QColor(0xc0, 0x20, 0x20));
+}
+
+void SourceEditor::setMarkColors(const QColor &margin, const QColor &marginText, const QColor &pair,
+                                 const QColor &unpartnered)
+{
+    setFoldMarginColors(margin, margin);
+    for (int marker = SC_MARKNUM_FOLDEREND; marker <= SC_MARKNUM_FOLDEROPEN; ++marker) {
+        setMarkerForegroundColor(margin, marker);
+        setMarkerBackgroundColor(marginText, marker);
+    }
+    // Straight to Scintilla: QScintilla's setter would take the colour's alpha for the fill.
+    SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(kPairIndicator), pair);
+    SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(kUnpartneredIndicator), unpartnered);
+}
+
+void SourceEditor::revealCaretLine(int updated)
+{
+    // Only on caret moves: folding the element the caret stands in leaves the caret hidden,
+    // as the user asked.
+    if (!(updated & SC_UPDATE_SELECTION))
+        return;
+    const auto position = static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS));
+    const auto line = static_cast<unsigned long>(SendScintilla(SCI_LINEFROMPOSITION, position));
+    if (!SendScintilla(SCI_GETLINEVISIBLE, line))
+        SendScintilla(SCI_ENSUREVISIBLEENFORCEPOLICY, line);
 }
 
 void SourceEditor::showStrayMarks()
@@ -336,6 +396,8 @@ void SourceEditor::adoptDocument(ScintillaDocument document, bool highlighted,
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     m_adopting = true;
     setLexer(highlighted ? m_lexer : nullptr);
+    if (highlighted)
+        applyFoldProperties();
     m_adopting = false;
     if (!highlighted)
         applyPlainStyle();
