@@ -1,50 +1,70 @@
 // The matching-tag marks where they cost most: the caret in a tag name in the middle of a
-// 50 MB page and of a page minified onto one line of 5 MB, so every update searches its full
-// reach either way. A keystroke in a tag name (the typed letter breaks the pair, so the search
-// runs to its bound) and a caret move into a tag name, each with its repaint.
+// 50 MB page, and in a page minified onto one line of 5 MB (opened as the Open command does,
+// so without highlighting). The typed letter breaks the tag's pair, so every search runs to
+// its bound. Each keystroke and caret move is timed with its repaint, once in a tag name and
+// once in the text just before the tag, which searches nothing; the scan alone is timed too.
 #include "bench/EditorBench.h"
 #include "bench/GeneratedPage.h"
 #include "bench/QtBenchmarkMain.h"
 
 #include "app/EditorWindow.h"
+#include "checking/TagMatch.h"
+#include "document/DocumentController.h"
+#include "editor/DocumentFile.h"
 #include "editor/SourceEditor.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
 namespace {
 
-std::map<std::pair<qsizetype, bool>, std::unique_ptr<EditorWindow>> windows;
+QTemporaryDir folder;
+std::map<bool, std::unique_ptr<EditorWindow>> windows;
 
-EditorWindow &windowWith(qsizetype gbkBytes, bool oneLine)
+// The 50 MB page set as text (highlighted, as the keystroke benchmarks have it), or the 5 MB
+// one-line page opened from a file.
+EditorWindow &windowWith(bool oneLine)
 {
-    auto &window = windows[{gbkBytes, oneLine}];
+    auto &window = windows[oneLine];
     if (!window) {
         window = std::make_unique<EditorWindow>();
-        window->editor()->setText(oneLine ? generatedOneLinePage(gbkBytes)
-                                          : generatedPage(gbkBytes));
         window->show();
+        if (oneLine) {
+            const QString path = folder.filePath(QStringLiteral("one-line.html"));
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) ||
+                file.write(encodeDocument(generatedOneLinePage(5 << 20))) < 0)
+                qFatal("cannot write %s", qPrintable(path));
+            file.close();
+            window->documents().openFile(path);
+        } else {
+            window->editor()->setText(generatedPage(50 << 20));
+        }
         QApplication::processEvents();
     }
     return *window;
 }
 
-// Just after the "<t" of the first tag from the middle on: inside its name.
-long tagNameNearMiddle(SourceEditor &editor)
+// Just after the "<t" of the first tag from the middle on: inside its name; or one byte
+// before the '<', in the text.
+long placeNearMiddle(SourceEditor &editor, bool inName)
 {
     const QByteArrayView text = editor.utf8Text();
     const qsizetype open = text.indexOf("<t", text.size() / 2);
-    if (open < 0)
+    if (open < 1)
         qFatal("no tag in the page");
-    return static_cast<long>(open + 2);
+    return static_cast<long>(inName ? open + 2 : open - 1);
 }
 
-void keystrokeInTagName(benchmark::State &state)
+void keystroke(benchmark::State &state)
 {
-    SourceEditor &editor = *windowWith(state.range(0), state.range(1)).editor();
-    const long position = tagNameNearMiddle(editor);
+    SourceEditor &editor = *windowWith(state.range(0)).editor();
+    const long position = placeNearMiddle(editor, state.range(1));
     editor.SendScintilla(SourceEditor::SCI_GOTOPOS, position);
     editor.viewport()->repaint();
     for (auto _ : state) {
@@ -57,31 +77,47 @@ void keystrokeInTagName(benchmark::State &state)
         state.ResumeTiming();
     }
     editor.SendScintilla(SourceEditor::SCI_EMPTYUNDOBUFFER);
+    state.counters["highlighted"] = editor.isHighlighted();
 }
 
-// Two moves per iteration: into the tag name and back out into the text before the tag.
-void caretIntoTagName(benchmark::State &state)
+// A move to the place and one away from it, each with its repaint.
+void caretMove(benchmark::State &state)
 {
-    SourceEditor &editor = *windowWith(state.range(0), state.range(1)).editor();
-    const long inName = tagNameNearMiddle(editor);
+    SourceEditor &editor = *windowWith(state.range(0)).editor();
+    const long place = placeNearMiddle(editor, state.range(1));
     for (auto _ : state) {
-        editor.SendScintilla(SourceEditor::SCI_GOTOPOS, inName);
+        editor.SendScintilla(SourceEditor::SCI_GOTOPOS, place);
         editor.viewport()->repaint();
-        editor.SendScintilla(SourceEditor::SCI_GOTOPOS, inName - 2);
+        editor.SendScintilla(SourceEditor::SCI_GOTOPOS, place - 4);
         editor.viewport()->repaint();
     }
 }
 
+// The search alone over its whole reach, as a caret move into the name runs it.
+void search(benchmark::State &state)
+{
+    SourceEditor &editor = *windowWith(state.range(0)).editor();
+    const long caret = placeNearMiddle(editor, true);
+    const QByteArrayView text = editor.utf8Text();
+    const qsizetype from = std::max<qsizetype>(0, caret - kTagSearchReach);
+    const qsizetype to = std::min<qsizetype>(text.size(), caret + kTagSearchReach);
+    const TextWindow window{text.sliced(from, to - from), from, text.size()};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(matchTagAt(window, caret));
+}
+
 void pages(benchmark::internal::Benchmark *benchmark)
 {
-    benchmark->ArgNames({"bytes", "oneLine"})->Args({50 << 20, 0})->Args({5 << 20, 1});
-    benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark->ArgNames({"oneLine", "inName"});
+    benchmark->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 }
 
 } // namespace
 
-BENCHMARK(keystrokeInTagName)->Apply(pages);
-BENCHMARK(caretIntoTagName)->Apply(pages);
+BENCHMARK(keystroke)->Apply(pages);
+BENCHMARK(caretMove)->Apply(pages);
+BENCHMARK(search)->ArgName("oneLine")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[])
 {

@@ -26,15 +26,20 @@ struct SkippedRegion
 constexpr SkippedRegion kSkippedRegions[] = {
     {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<%", "%>"}, {"<?", "?>"}, {"<!", ">"}};
 
-bool isAsciiLetter(char c)
+inline bool isAsciiLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isNameChar(char c)
+inline bool isNameChar(char c)
 {
     return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':' ||
            c == '.';
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 char asciiLower(char c)
@@ -139,6 +144,10 @@ public:
 private:
     bool skipRegion()
     {
+        // Every region opens with "<!", "<%" or "<?": other tags need no comparison.
+        const char second = m_position + 1 < m_text.size() ? m_text[m_position + 1] : '\0';
+        if (second != '!' && second != '%' && second != '?')
+            return false;
         const QByteArrayView rest = m_text.sliced(m_position);
         for (const SkippedRegion &region : kSkippedRegions) {
             if (rest.startsWith(region.opener)) {
@@ -161,9 +170,9 @@ private:
         while (tag.nameEnd < m_text.size() && isNameChar(m_text[tag.nameEnd]))
             ++tag.nameEnd;
         const qsizetype close = findTagEnd(tag.nameEnd);
-        tag.end = close < m_text.size() ? close + 1 : m_text.size();
-        tag.selfClosed = !tag.closing && close < m_text.size() && close > tag.nameEnd &&
-                         m_text[close - 1] == '/';
+        const bool closed = close < m_text.size() && m_text[close] == '>';
+        tag.end = closed ? close + 1 : close;
+        tag.selfClosed = !tag.closing && closed && close > tag.nameEnd && m_text[close - 1] == '/';
         m_position = tag.end;
         const QByteArrayView name = m_text.sliced(tag.nameStart, tag.nameEnd - tag.nameStart);
         if (!tag.closing && !tag.selfClosed && isOneOf(name, kRawTextElements))
@@ -171,26 +180,29 @@ private:
         return tag;
     }
 
-    // The '>' that ends a tag: one inside a quoted value or a <% %> block does not.
+    // The '>' that ends a tag: one inside a quoted value or a <% %> block does not. A tag left
+    // open ends where the next one starts, so text full of unclosed tags is read once.
     qsizetype findTagEnd(qsizetype from) const
     {
-        bool afterEquals = false;
         for (qsizetype at = from; at < m_text.size(); ++at) {
             const char c = m_text[at];
             if (c == '>')
                 return at;
-            if ((c == '"' || c == '\'') && afterEquals) {
-                const qsizetype quote = m_text.indexOf(c, at + 1);
-                if (quote < 0)
-                    return m_text.size();
-                at = quote;
-                afterEquals = false;
-            } else if (c == '<' && at + 1 < m_text.size() && m_text[at + 1] == '%') {
+            if (c == '<') {
+                if (at + 1 == m_text.size() || m_text[at + 1] != '%')
+                    return at;
                 at = skipPast(m_text, at + 2, "%>") - 1;
             } else if (c == '=') {
-                afterEquals = true;
-            } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
-                afterEquals = false;
+                // A value in quotes may hold '>' and '<'.
+                qsizetype value = at + 1;
+                while (value < m_text.size() && isSpace(m_text[value]))
+                    ++value;
+                if (value < m_text.size() && (m_text[value] == '"' || m_text[value] == '\'')) {
+                    const qsizetype quote = m_text.indexOf(m_text[value], value + 1);
+                    if (quote < 0)
+                        return m_text.size();
+                    at = quote;
+                }
             }
         }
         return m_text.size();
