@@ -86,7 +86,6 @@ SourceEditor::SourceEditor(QWidget *parent)
     dropCaretColumnWalk();
     setUpFolding();
     setUpMarks();
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &SourceEditor::revealCaretLine);
 }
 
 void SourceEditor::InsertAtCaret(const QString &text)
@@ -163,8 +162,9 @@ void SourceEditor::fitLineNumberMargin()
 void SourceEditor::setUpFolding()
 {
     setFolding(BoxedTreeFoldStyle, kFoldMargin);
-    // Text changed inside a folded element shows it, as does a change to the fold structure;
-    // QScintilla handles the margin clicks itself.
+    // An edit inside a folded element (undo, a snippet, a replacement) shows it, as does a
+    // change to the fold structure; find and go to line show the line they go to themselves.
+    // QScintilla handles the margin clicks.
     SendScintilla(SCI_SETAUTOMATICFOLD, SC_AUTOMATICFOLD_SHOW | SC_AUTOMATICFOLD_CHANGE);
 }
 
@@ -200,18 +200,6 @@ void SourceEditor::setMarkColors(const QColor &margin, const QColor &marginText,
     // Straight to Scintilla: QScintilla's setter would take the colour's alpha for the fill.
     SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(kPairIndicator), pair);
     SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(kUnpartneredIndicator), unpartnered);
-}
-
-void SourceEditor::revealCaretLine(int updated)
-{
-    // Only on caret moves: folding the element the caret stands in leaves the caret hidden,
-    // as the user asked.
-    if (!(updated & SC_UPDATE_SELECTION))
-        return;
-    const auto position = static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS));
-    const auto line = static_cast<unsigned long>(SendScintilla(SCI_LINEFROMPOSITION, position));
-    if (!SendScintilla(SCI_GETLINEVISIBLE, line))
-        SendScintilla(SCI_ENSUREVISIBLEENFORCEPOLICY, line);
 }
 
 void SourceEditor::showStrayMarks()

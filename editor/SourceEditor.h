@@ -146,9 +146,6 @@ private:
     void setUpMarks();
     // The HTML lexer folds only when told to; a new lexer instance forgets it.
     void applyFoldProperties();
-    // A command that puts the caret into a folded element (find, go to line, undo, a snippet)
-    // unfolds what hides it.
-    void revealCaretLine(int updated);
     // Shows each stray-byte mark as its byte, "x80" say, as the control shows a byte that
     // forms no character.
     void showStrayMarks();
