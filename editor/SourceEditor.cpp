@@ -143,7 +143,8 @@ void SourceEditor::dropCaretColumnWalk()
     // QScintilla's own update handler works out the caret's column for its
     // cursorPositionChanged() by walking the caret's line from its start on every caret move,
     // which on a line of megabytes costs more than a frame. Nothing here listens to that
-    // signal and brace matching stays off, which is all the handler does besides.
+    // signal and QScintilla's unbounded brace matching stays off (the tag marks pair braces
+    // within a bound), which is all the handler does besides.
     const QMetaObject &meta = QsciScintilla::staticMetaObject;
     const QMetaMethod handler = meta.method(meta.indexOfSlot("handleUpdateUI(int)"));
     disconnect(this, QMetaMethod::fromSignal(&QsciScintillaBase::SCN_UPDATEUI), this, handler);
