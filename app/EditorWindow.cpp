@@ -5,6 +5,7 @@
 #include "appearance/EditorAppearance.h"
 #include "appearance/Skin.h"
 #include "checking/PageCheckRunner.h"
+#include "checking/TagMatchMarks.h"
 #include "dialogs/DialogLauncher.h"
 #include "document/BrowserPreview.h"
 #include "document/CommandHold.h"
@@ -120,6 +121,7 @@ void EditorWindow::createControls()
     });
 
     m_editor = new SourceEditor(client);
+    new TagMatchMarks(*m_editor);
     m_commands = new CommandHold(*m_editor, this);
     connect(m_commands, &CommandHold::commandHeld, this, &EditorWindow::onCommandHeld);
     m_editor->setGeometry(160, 64, 536, 416);

@@ -81,7 +81,10 @@ SourceEditor::SourceEditor(QWidget *parent)
     setEolMode(EolWindows);
     setEolVisibility(false);
     m_lexer->setFoldCompact(false);
+    m_lexer->setFoldPreprocessor(true);
+    m_lexer->setFoldScriptComments(true);
     setLexer(m_lexer);
+    applyFoldProperties();
     setMarginType(0, NumberMargin);
     fitLineNumberMargin();
     connect(this, &QsciScintilla::linesChanged, this, &SourceEditor::fitLineNumberMargin);
@@ -92,6 +95,8 @@ SourceEditor::SourceEditor(QWidget *parent)
     SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &SourceEditor::onModified);
     dropCaretColumnWalk();
+    setUpFolding();
+    setUpMarks();
 }
 
 void SourceEditor::InsertAtCaret(const QString &text)
@@ -149,7 +154,8 @@ void SourceEditor::dropCaretColumnWalk()
     // QScintilla's own update handler works out the caret's column for its
     // cursorPositionChanged() by walking the caret's line from its start on every caret move,
     // which on a line of megabytes costs more than a frame. Nothing here listens to that
-    // signal and brace matching stays off, which is all the handler does besides.
+    // signal and QScintilla's unbounded brace matching stays off (the tag marks pair braces
+    // within a bound), which is all the handler does besides.
     const QMetaObject &meta = QsciScintilla::staticMetaObject;
     const QMetaMethod handler = meta.method(meta.indexOfSlot("handleUpdateUI(int)"));
     disconnect(this, QMetaMethod::fromSignal(&QsciScintillaBase::SCN_UPDATEUI), this, handler);
@@ -163,6 +169,49 @@ void SourceEditor::fitLineNumberMargin()
         return;
     m_marginDigits = digits;
     setMarginWidth(0, QString(digits, QLatin1Char('0')));
+}
+
+void SourceEditor::setUpFolding()
+{
+    setFolding(BoxedTreeFoldStyle, kFoldMargin);
+    // An edit inside a folded element (undo, a snippet, a replacement) shows it, as does a
+    // change to the fold structure; find and go to line show the line they go to themselves.
+    // QScintilla handles the margin clicks.
+    SendScintilla(SCI_SETAUTOMATICFOLD, SC_AUTOMATICFOLD_SHOW | SC_AUTOMATICFOLD_CHANGE);
+}
+
+void SourceEditor::applyFoldProperties()
+{
+    SendScintilla(SCI_SETPROPERTY, "fold", "1");
+    SendScintilla(SCI_SETPROPERTY, "fold.html", "1");
+}
+
+void SourceEditor::setUpMarks()
+{
+    for (int indicator : {kPairIndicator, kUnpartneredIndicator}) {
+        SendScintilla(SCI_INDICSETSTYLE, indicator, INDIC_ROUNDBOX);
+        SendScintilla(SCI_INDICSETUNDER, indicator, 1L);
+        SendScintilla(SCI_INDICSETALPHA, indicator, 90L);
+        SendScintilla(SCI_INDICSETOUTLINEALPHA, indicator, 200L);
+    }
+    SendScintilla(SCI_BRACEHIGHLIGHTINDICATOR, 1UL, kPairIndicator);
+    SendScintilla(SCI_BRACEBADLIGHTINDICATOR, 1UL, kUnpartneredIndicator);
+    // Until a skin says otherwise: readable on the white page the editor starts with.
+    setMarkColors(QColor(0xe8, 0xe8, 0xe8), QColor(0x60, 0x60, 0x60), QColor(0x1d, 0x6f, 0xb8),
+                  QColor(0xc0, 0x20, 0x20));
+}
+
+void SourceEditor::setMarkColors(const QColor &margin, const QColor &marginText, const QColor &pair,
+                                 const QColor &unpartnered)
+{
+    setFoldMarginColors(margin, margin);
+    for (int marker = SC_MARKNUM_FOLDEREND; marker <= SC_MARKNUM_FOLDEROPEN; ++marker) {
+        setMarkerForegroundColor(margin, marker);
+        setMarkerBackgroundColor(marginText, marker);
+    }
+    // Straight to Scintilla: QScintilla's setter would take the colour's alpha for the fill.
+    SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(kPairIndicator), pair);
+    SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(kUnpartneredIndicator), unpartnered);
 }
 
 void SourceEditor::showStrayMarks()
@@ -369,6 +418,8 @@ void SourceEditor::adoptDocument(ScintillaDocument document, bool highlighted,
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     m_adopting = true;
     setLexer(highlighted ? m_lexer : nullptr);
+    if (highlighted)
+        applyFoldProperties();
     m_adopting = false;
     if (!highlighted)
         applyPlainStyle();

@@ -109,6 +109,16 @@ public:
     void setEditorFont(const QFont &font, const QColor &textColor);
     void setEditorBackground(const QColor &color);
 
+    // The marks of a tag and its partner (and of matching braces), and of a tag without one.
+    static constexpr int kPairIndicator = INDIC_CONTAINER;
+    static constexpr int kUnpartneredIndicator = INDIC_CONTAINER + 1;
+    // The margin beside the line numbers where elements, comments and blocks fold.
+    static constexpr int kFoldMargin = 2;
+    // The skin's colours: the fold margin takes the line-number margin's, the marks their own.
+    // Called by the skin kit by name.
+    Q_INVOKABLE void setMarkColors(const QColor &margin, const QColor &marginText,
+                                   const QColor &pair, const QColor &unpartnered);
+
 Q_SIGNALS:
     // The right mouse button was released over the text area.
     void rightButtonReleased(const QPoint &globalPos);
@@ -133,6 +143,10 @@ protected:
 private:
     void dropCaretColumnWalk();
     void fitLineNumberMargin();
+    void setUpFolding();
+    void setUpMarks();
+    // The HTML lexer folds only when told to; a new lexer instance forgets it.
+    void applyFoldProperties();
     // Shows each stray-byte mark as its byte, "x80" say, as the control shows a byte that
     // forms no character.
     void showStrayMarks();

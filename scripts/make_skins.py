@@ -30,6 +30,13 @@ ARROW_SETS = {"dark": "#3c3c3c", "light": "#dcdcdc", "white": "#ffffff"}
 # The snippet buttons are drawn on this face grey in every skin (their pictures share it).
 FACE = "#d4d0c8"
 
+# The editor's page stays white in every skin (the user may pick another background), and
+# its plain text black: the tag marks are drawn under that text.
+PAGE = "#ffffff"
+PAGE_TEXT = "#000000"
+# How much of a mark's colour the fill under the text takes (the editor's indicator alpha).
+MARK_FILL = 90 / 255.0
+
 # name, Chinese name, family, window, base, text, accent, radius, gradient, menu bar, tabs
 #   menu bar: "plain" (the window colour) or "accent" (the highlight colour, white text)
 #   tabs: "line" (selected tab marked by an accent line) or "fill" (selected tab filled)
@@ -300,6 +307,14 @@ def derive(number, row):
     v["margin"] = mix(window, black, 0.18) if dark else mix(window, text, 0.04)
     v["marginText"] = until_contrast(mix(text, v["margin"], 0.40), v["margin"], 4.5, text)
 
+    # The marks of a matching tag pair (the skin's accent) and of a tag without a partner (a
+    # red leaning to the accent), outlined clearly enough to see on the page.
+    v["tagPair"] = until_contrast(accent, PAGE, 3.0, black)
+    v["tagUnpartnered"] = until_contrast(mix("#d42a2a", accent, 0.15), PAGE, 3.0, black)
+    v["tagPairFill"] = mix(PAGE, v["tagPair"], MARK_FILL)
+    v["tagUnpartneredFill"] = mix(PAGE, v["tagUnpartnered"], MARK_FILL)
+    v["pageText"] = PAGE_TEXT
+
     return v
 
 
@@ -310,6 +325,7 @@ def check_legibility(v):
         ("barHoverText", "barHover", 4.5), ("tabText", "tabBg", 4.5), ("tabSelText", "tabSelBg", 4.5),
         ("tabHoverText", "tabHover", 4.5), ("statusText", "statusPane", 4.5),
         ("marginText", "margin", 4.5), ("link", "base", 4.5), ("tipText", "tipBg", 4.5),
+        ("pageText", "tagPairFill", 7.0), ("pageText", "tagUnpartneredFill", 7.0),
         ("menuDisabled", "menuBg", 2.5), ("disabled", "window", 2.5), ("disabled", "base", 2.0),
     ]
     problems = []
@@ -381,7 +397,7 @@ def skins_qrc():
 
 HEADER_KEYS = ["name", "family", "window", "windowText", "base", "text", "button", "buttonText",
                "highlight", "highlightedText", "accent", "disabledText", "link", "toolTipBase",
-               "toolTipText", "margin", "marginText"]
+               "toolTipText", "margin", "marginText", "tagPair", "tagUnpartnered"]
 
 
 def block(number, row):

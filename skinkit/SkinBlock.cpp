@@ -32,8 +32,9 @@ constexpr int kCrcLineSize = 6 + 8 + 1; // "crc32=" eight hex digits "\n"
 constexpr const char *kRequiredColours[] = {"window",    "windowText",      "base",
                                             "text",      "button",          "buttonText",
                                             "highlight", "highlightedText", "accent"};
-constexpr const char *kOptionalColours[] = {"disabledText", "link",   "toolTipBase",
-                                            "toolTipText",  "margin", "marginText"};
+constexpr const char *kOptionalColours[] = {"disabledText", "link",          "toolTipBase",
+                                            "toolTipText",  "margin",        "marginText",
+                                            "tagPair",      "tagUnpartnered"};
 
 // The object, a child of the application, that paints the margins of source editors
 // polished after the skin was applied. Both copies of this code (module and program)
@@ -120,12 +121,29 @@ QPalette buildPalette(const QHash<QString, QColor> &c)
     return p;
 }
 
-void paintMargins(QObject *editor, const QColor &back, const QColor &fore)
+// The colours a source editor takes from the skin.
+struct EditorColours
+{
+    QColor margin;
+    QColor marginText;
+    QColor tagPair;
+    QColor tagUnpartnered;
+
+    bool operator==(const EditorColours &) const = default;
+};
+
+void paintMargins(QObject *editor, const EditorColours &colours)
 {
     QMetaObject::invokeMethod(editor, "setMarginsBackgroundColor", Qt::DirectConnection,
-                              Q_ARG(QColor, back));
+                              Q_ARG(QColor, colours.margin));
     QMetaObject::invokeMethod(editor, "setMarginsForegroundColor", Qt::DirectConnection,
-                              Q_ARG(QColor, fore));
+                              Q_ARG(QColor, colours.marginText));
+    // The program's editor also folds and marks tags; a plain QScintilla editor does not.
+    if (editor->metaObject()->indexOfMethod("setMarkColors(QColor,QColor,QColor,QColor)") >= 0)
+        QMetaObject::invokeMethod(editor, "setMarkColors", Qt::DirectConnection,
+                                  Q_ARG(QColor, colours.margin), Q_ARG(QColor, colours.marginText),
+                                  Q_ARG(QColor, colours.tagPair),
+                                  Q_ARG(QColor, colours.tagUnpartnered));
 }
 
 bool isSourceEditor(QObject *object)
@@ -139,35 +157,32 @@ class MarginPainter : public QObject
 public:
     using QObject::QObject;
 
+    EditorColours colours;
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Polish && isSourceEditor(watched)) {
-            const QColor back = property("margin").value<QColor>();
-            if (back.isValid())
-                paintMargins(watched, back, property("marginText").value<QColor>());
-        }
+        if (event->type() == QEvent::Polish && isSourceEditor(watched) && colours.margin.isValid())
+            paintMargins(watched, colours);
         return false;
     }
 };
 
-void applyMargins(QApplication *app, const QColor &back, const QColor &fore)
+void applyMargins(QApplication *app, const EditorColours &colours)
 {
-    QObject *painter =
-        app->findChild<QObject *>(QLatin1String(kMarginPainterName), Qt::FindDirectChildrenOnly);
+    auto *painter = app->findChild<MarginPainter *>(QLatin1String(kMarginPainterName),
+                                                    Qt::FindDirectChildrenOnly);
     if (!painter) {
         painter = new MarginPainter(app);
         painter->setObjectName(QLatin1String(kMarginPainterName));
         app->installEventFilter(painter);
     }
-    if (painter->property("margin").value<QColor>() == back &&
-        painter->property("marginText").value<QColor>() == fore)
+    if (painter->colours == colours)
         return;
-    painter->setProperty("margin", back);
-    painter->setProperty("marginText", fore);
+    painter->colours = colours;
     const QWidgetList widgets = QApplication::allWidgets();
     for (QWidget *widget : widgets)
         if (isSourceEditor(widget))
-            paintMargins(widget, back, fore);
+            paintMargins(widget, colours);
 }
 
 } // namespace
@@ -248,6 +263,10 @@ Result parseBlock(const unsigned char *data, int size, Skin *skin)
             colours.value(QStringLiteral("margin"), skin->palette.color(QPalette::Window));
         skin->marginText =
             colours.value(QStringLiteral("marginText"), skin->palette.color(QPalette::WindowText));
+        // Older blocks carry no mark colours: ones readable on the editor's white page.
+        skin->tagPair = colours.value(QStringLiteral("tagPair"), QColor(0x1d, 0x6f, 0xb8));
+        skin->tagUnpartnered =
+            colours.value(QStringLiteral("tagUnpartnered"), QColor(0xc0, 0x20, 0x20));
         skin->styleSheet = text.mid(split + 2);
     }
     return Ok;
@@ -277,7 +296,7 @@ Result applyBlock(const unsigned char *data, int size)
         QApplication::setPalette(skin.palette);
     if (app->styleSheet() != skin.styleSheet)
         app->setStyleSheet(skin.styleSheet);
-    applyMargins(app, skin.margin, skin.marginText);
+    applyMargins(app, {skin.margin, skin.marginText, skin.tagPair, skin.tagUnpartnered});
     return Ok;
 }
 

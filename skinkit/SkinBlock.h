@@ -32,6 +32,8 @@ struct Skin
     QPalette palette;
     QColor margin; // the source editor's line-number margin
     QColor marginText;
+    QColor tagPair;        // the mark of a tag and its partner on the editor's page
+    QColor tagUnpartnered; // the mark of a tag without one
     QString styleSheet;
 };
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "checking/TagMatch.h"
+
+#include <QObject>
+
+class SourceEditor;
+
+// Marks the tag the caret stands in and its partner, or the tag alone when it has none, and
+// matching braces beside the caret, as the caret moves and the text changes. Reads only the
+// text near the caret, so a move costs the same in a page of any size.
+class TagMatchMarks : public QObject
+{
+public:
+    explicit TagMatchMarks(SourceEditor &editor);
+
+private:
+    void onUpdated(int updated);
+    void markTags(long caret);
+    void markBraces(long caret);
+    void clearTagMarks();
+    void mark(int indicator, TextSpan span);
+    // The bytes from..to, read in place; Scintilla may close its gap to hand them out whole.
+    TextWindow windowAround(long caret, qsizetype reach) const;
+
+    SourceEditor &m_editor;
+    bool m_tagsMarked = false;
+    bool m_bracesMarked = false;
+};
