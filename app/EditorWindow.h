@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/UserAction.h"
+#include "editing/AbbreviationEngine.h"
 #include "platform/FileDialog.h"
 
 #include <QMainWindow>
@@ -36,6 +37,7 @@ public:
     FileDialog &fileDialog() { return m_fileDialog; }
     DocumentController &documents() { return *m_documents; }
     FindDialog &findDialog() { return *m_findDialog; }
+    AbbreviationEngine &abbreviations() { return m_abbreviations; }
     BrowserPreview &preview() { return *m_preview; }
     qint32 ModifiedFlag() const { return m_modifiedFlag; }
 
@@ -60,6 +62,7 @@ private:
     void runAction(const UserAction &action);
     void runCommand(Command command);
     void showReferencePage(ReferencePage page);
+    void expandAbbreviationAtCaret();
     void onCreated();
     void onTextChanged();
     void onEditorUpdated(int updated);
@@ -87,6 +90,7 @@ private:
     CommandHold *m_commands = nullptr;
     FindDialog *m_findDialog = nullptr;
     std::unique_ptr<BrowserPreview> m_preview;
+    AbbreviationEngine m_abbreviations; // its script engine is made on first use
     qint32 m_modifiedFlag = 0;
     bool m_caretPanesPending = false;
     bool m_closing = false;   // the close handler runs
