@@ -1,6 +1,7 @@
 // 展开缩写 in an editor holding a page: the first expansion, which makes the script engine and
 // loads Emmet into it, and the later ones, each replacing the abbreviation and placing the
 // caret as the menu item does. The text goes back by undo outside the timing.
+#include "bench/GeneratedPage.h"
 #include "bench/QtBenchmarkMain.h"
 
 #include "editing/Abbreviation.h"
@@ -15,10 +16,11 @@ namespace {
 constexpr const char *kPage = "<html>\r\n<body>\r\n\t<div>\r\n\t\t";
 constexpr const char *kTail = "\r\n\t</div>\r\n</body>\r\n</html>\r\n";
 
-std::unique_ptr<SourceEditor> editorWith(const char *abbreviation)
+std::unique_ptr<SourceEditor> editorWith(const char *abbreviation,
+                                         const QString &page = QString::fromUtf8(kPage))
 {
     auto editor = std::make_unique<SourceEditor>();
-    const QByteArray before = QByteArray(kPage) + abbreviation;
+    const QByteArray before = page.toUtf8() + abbreviation;
     editor->setText(QString::fromUtf8(before + kTail));
     editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
                           static_cast<unsigned long>(before.size()));
@@ -55,19 +57,32 @@ void firstExpansion(benchmark::State &state)
     }
 }
 
-void laterExpansion(benchmark::State &state, const char *abbreviation)
+// Later expansions with the engine loaded.
+void measureLater(benchmark::State &state, SourceEditor &editor)
 {
-    auto editor = editorWith(abbreviation);
     AbbreviationEngine engine;
-    expand(*editor, engine);
-    restore(*editor);
+    expand(editor, engine);
+    restore(editor);
     for (auto _ : state) {
-        if (!expand(*editor, engine))
+        if (!expand(editor, engine))
             state.SkipWithError("not expanded");
         state.PauseTiming();
-        restore(*editor);
+        restore(editor);
         state.ResumeTiming();
     }
+}
+
+void laterExpansion(benchmark::State &state, const char *abbreviation)
+{
+    measureLater(state, *editorWith(abbreviation));
+}
+
+// The abbreviation at the end of a page minified onto one line of 5 MB: the look back along
+// the line and for a <style> block stays bounded.
+void longLine(benchmark::State &state)
+{
+    measureLater(state,
+                 *editorWith("ul>li*3", generatedOneLinePage(5 << 20) + QStringLiteral(" ")));
 }
 
 } // namespace
@@ -83,6 +98,8 @@ BENCHMARK_CAPTURE(laterExpansion, page, "!")->Unit(benchmark::kMillisecond)->Use
 BENCHMARK_CAPTURE(laterExpansion, big_table, "table>tr*100>td*10")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+BENCHMARK(longLine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char *argv[])
 {
