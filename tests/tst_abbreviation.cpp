@@ -92,6 +92,7 @@ private slots:
     void styleBlocks();
     void windowExpands_data();
     void windowExpands();
+    void stylesheetDocument();
     void oneUndoRestoresTheText();
     void windowLeavesProseAlone_data();
     void windowLeavesProseAlone();
@@ -198,6 +199,7 @@ void AbbreviationTest::refuses_data()
     QTest::newRow("a hundred million copies") << "div*100000000" << false << Status::TooLarge;
     QTest::newRow("nested copies") << "(ul>li*1000)*1000" << false << Status::TooLarge;
     QTest::newRow("endless lorem") << "lorem9999999999" << false << Status::TooLarge;
+    QTest::newRow("a million lorem words") << "lorem1000000" << false << Status::TooLarge;
     // Few copies, each long: refused by the size of what came out.
     QTest::newRow("output over 1 MB")
         << QStringLiteral("p[title=%1]*3000").arg(QString(400, u'x')) << false << Status::TooLarge;
@@ -316,6 +318,28 @@ void AbbreviationTest::windowExpands()
         expected.caret < 0 ? text.size() : expected.text.first(expected.caret).toUtf8().size();
     QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), long(kept.size() + field));
     QVERIFY(window.statusPanes()->passingNotice().isEmpty());
+}
+
+// A CSS file has no <style> block: the window says what the document is.
+void AbbreviationTest::stylesheetDocument()
+{
+    if (m_node.isEmpty())
+        QSKIP("node is not installed");
+    AbbreviationEngine engine;
+    for (const bool stylesheet : {false, true}) {
+        SourceEditor editor;
+        editor.setText(QStringLiteral("m10"));
+        editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        QCOMPARE(expandAbbreviation(editor, engine, stylesheet), Status::Expanded);
+        const QString expected = runNode({QStringLiteral("m10"),
+                                          false,
+                                          stylesheet,
+                                          {},
+                                          QStringLiteral("\r\n"),
+                                          QStringLiteral("GBK")})
+                                     .text;
+        QCOMPARE(editor.text(), expected);
+    }
 }
 
 void AbbreviationTest::oneUndoRestoresTheText()
