@@ -3,13 +3,14 @@
 (function (emmet) {
     'use strict';
 
-    // Repeated copies a markup abbreviation makes, counted before anything is expanded, so
-    // "div*100000000" is refused at once instead of being built.
-    function repeatedCopies(node) {
-        let copies = node.repeat ? 1 : 0;
-        for (const child of node.children || [])
-            copies += repeatedCopies(child);
-        return copies;
+    // Elements a markup abbreviation makes, counted on its tree read with one copy of each
+    // repeated node (which keeps the count asked for), so "div*100000000" is refused at once
+    // instead of being built.
+    function elementCount(nodes) {
+        let total = 0;
+        for (const node of nodes)
+            total += (node.repeat ? node.repeat.count : 1) * (1 + elementCount(node.children || []));
+        return total;
     }
 
     // A character the abbreviation does not hold marks each empty field in the output.
@@ -28,26 +29,25 @@
             return { status: 'none' };
         const abbreviation = found.abbreviation;
         if (type === 'markup') {
-            const tree = emmet.markupAbbreviation(abbreviation,
-                                                  { maxRepeat: request.maxCopies, href: true });
-            // Each copy writes its own piece of the abbreviation or more: many copies of a
-            // long abbreviation would fill memory before the output could be measured.
-            const copies = repeatedCopies(tree);
-            if (copies >= request.maxCopies || copies * abbreviation.length > request.maxWork)
+            const tree = emmet.markupAbbreviation(abbreviation, { maxRepeat: 1, href: true });
+            const elements = elementCount(tree.children);
+            // Each element may write the attributes and text of a long abbreviation: bounding
+            // their product keeps memory in hand until the output can be measured.
+            if (elements > request.maxElements || elements * abbreviation.length > request.maxWork)
                 return { status: 'large' };
             // "lorem" followed by a count writes that many words of at least two characters.
             const lorem = /lorem[a-z]*(\d+)/gi;
             let words = 0;
             for (let match = lorem.exec(abbreviation); match; match = lorem.exec(abbreviation))
                 words += Number(match[1]);
-            if (words * Math.max(copies, 1) * 2 > request.maxWork)
+            if (words * elements * 2 > request.maxOutput)
                 return { status: 'large' };
         }
         const marker = fieldMarker(abbreviation);
         const text = emmet.default(abbreviation, {
             type: type,
             syntax: request.stylesheet ? 'css' : 'html',
-            maxRepeat: request.maxCopies,
+            maxRepeat: request.maxElements,
             variables: { lang: 'zh-CN', charset: request.charset },
             options: {
                 'output.indent': '\t',

@@ -9,7 +9,7 @@
 namespace {
 constexpr const char *kEmmetResource = ":/emmet/emmet.cjs";
 constexpr const char *kGlueResource = ":/abbreviation/Abbreviation.js";
-// Bound on copies × abbreviation length checked before expanding.
+// Bound on elements × abbreviation length, checked before expanding.
 constexpr qsizetype kMaxWork = 4 * AbbreviationEngine::kMaxOutputBytes;
 
 QString readResource(const char *path)
@@ -42,7 +42,7 @@ bool AbbreviationEngine::load()
     initAbbreviationResources();
     auto host = std::make_unique<Host>();
     QJSEngine &engine = host->engine;
-    const AbbreviationWatchdog watchdog(engine, kTimeLimit);
+    const AbbreviationWatchdog watchdog(engine, kLoadTimeLimit);
     // The module is CommonJS: it fills the exports of the module object it is handed.
     QJSValue module = engine.newObject();
     module.setProperty(QStringLiteral("exports"), engine.newObject());
@@ -77,8 +77,9 @@ AbbreviationResult AbbreviationEngine::expand(const AbbreviationRequest &request
     arguments.setProperty(QStringLiteral("baseIndent"), request.baseIndent);
     arguments.setProperty(QStringLiteral("newline"), request.newline);
     arguments.setProperty(QStringLiteral("charset"), request.charset);
-    arguments.setProperty(QStringLiteral("maxCopies"), kMaxCopies);
+    arguments.setProperty(QStringLiteral("maxElements"), kMaxElements);
     arguments.setProperty(QStringLiteral("maxWork"), double(kMaxWork));
+    arguments.setProperty(QStringLiteral("maxOutput"), double(kMaxOutputBytes));
 
     QJSValue reply;
     bool timedOut = false;

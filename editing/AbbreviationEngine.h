@@ -33,8 +33,11 @@ class AbbreviationEngine
 public:
     static constexpr qsizetype kAbbreviationReach = 4096;
     static constexpr qsizetype kMaxOutputBytes = qsizetype(1) << 20;
-    static constexpr int kMaxCopies = 100000;
+    // Elements one expansion may make; more would outlast the time limit.
+    static constexpr int kMaxElements = 30000;
     static constexpr std::chrono::milliseconds kTimeLimit{1000};
+    // Loading runs only the vendored module, which ends; the limit is generous for slow machines.
+    static constexpr std::chrono::milliseconds kLoadTimeLimit{10000};
 
     AbbreviationEngine();
     ~AbbreviationEngine();
