@@ -26,4 +26,5 @@ enum class Command {
     GoToLine,
     PreviewInBrowser,
     CheckPage,
+    ExpandAbbreviation,
 };

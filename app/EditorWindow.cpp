@@ -11,6 +11,7 @@
 #include "document/CommandHold.h"
 #include "document/DocumentController.h"
 #include "document/PageSkeleton.h"
+#include "editing/Abbreviation.h"
 #include "editing/EditCommands.h"
 #include "editing/FindDialog.h"
 #include "editing/GoToLine.h"
@@ -296,8 +297,21 @@ void EditorWindow::runCommand(Command command)
     case Command::CheckPage:
         m_pageCheck->checkAndShow();
         break;
+    case Command::ExpandAbbreviation:
+        expandAbbreviationAtCaret();
+        break;
     }
     returnFocusToEditor(command);
+}
+
+void EditorWindow::expandAbbreviationAtCaret()
+{
+    const bool stylesheet =
+        m_documents->documentPath().endsWith(QStringLiteral(".css"), Qt::CaseInsensitive);
+    const QString notice =
+        abbreviationNotice(expandAbbreviation(*m_editor, m_abbreviations, stylesheet));
+    if (!notice.isEmpty())
+        m_statusBar->showPassingNotice(notice);
 }
 
 void EditorWindow::returnFocusToEditor(Command command)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/UserAction.h"
+#include "editing/AbbreviationEngine.h"
 #include "platform/FileDialog.h"
 
 #include <QMainWindow>
@@ -37,6 +38,7 @@ public:
     FileDialog &fileDialog() { return m_fileDialog; }
     DocumentController &documents() { return *m_documents; }
     FindDialog &findDialog() { return *m_findDialog; }
+    AbbreviationEngine &abbreviations() { return m_abbreviations; }
     BrowserPreview &preview() { return *m_preview; }
     PageCheckRunner &pageCheck() { return *m_pageCheck; }
     qint32 ModifiedFlag() const { return m_modifiedFlag; }
@@ -63,6 +65,7 @@ private:
     void runAction(const UserAction &action);
     void runCommand(Command command);
     void showReferencePage(ReferencePage page);
+    void expandAbbreviationAtCaret();
     void onCreated();
     void onTextChanged();
     void onEditorUpdated(int updated);
@@ -91,6 +94,7 @@ private:
     FindDialog *m_findDialog = nullptr;
     std::unique_ptr<BrowserPreview> m_preview;
     std::unique_ptr<PageCheckRunner> m_pageCheck;
+    AbbreviationEngine m_abbreviations; // its script engine is made on first use
     qint32 m_modifiedFlag = 0;
     bool m_caretPanesPending = false;
     bool m_closing = false;   // the close handler runs

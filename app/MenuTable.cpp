@@ -51,6 +51,7 @@ constexpr auto kMenuTable = std::to_array<MenuRow>({
     keyed("查找...", Command::Find, "Ctrl+F"),
     keyed("替换...", Command::Replace, "Ctrl+H"),
     keyed("转到行...", Command::GoToLine, "Ctrl+G"),
+    keyed("展开缩写", Command::ExpandAbbreviation, "Ctrl+E"),
 
     menu("  插入  "),
     item("超级链接...", 1, DialogKind::Hyperlink),

@@ -1,0 +1,395 @@
+#include "TestSupport.h"
+
+#include "app/EditorWindow.h"
+#include "app/StatusBar.h"
+#include "editing/Abbreviation.h"
+#include "editing/AbbreviationEngine.h"
+#include "editing/AbbreviationWatchdog.h"
+#include "editor/SourceEditor.h"
+
+#include <QAction>
+#include <QJSEngine>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+using Status = AbbreviationResult::Status;
+
+namespace {
+
+constexpr const char *kNotAbbreviation = "此处没有可展开的缩写";
+constexpr const char *kTooLarge = "缩写展开结果过大，未展开";
+
+// Runs the vendored module under Node: the abbreviation Emmet finds at the end of the line and
+// its expansion with the editor's options, the caret at the first empty field.
+const char *const kNodeScript = R"(
+const emmet = require(process.argv[1]);
+const request = JSON.parse(process.argv[2]);
+const type = request.stylesheet ? 'stylesheet' : 'markup';
+const found = emmet.extract(request.line, request.line.length, { type, lookAhead: false });
+const mark = '\u0001';
+const raw = emmet.default(found.abbreviation, {
+    type, syntax: request.stylesheet ? 'css' : 'html',
+    variables: { lang: 'zh-CN', charset: request.charset },
+    options: { 'output.indent': '\t', 'output.baseIndent': request.baseIndent,
+               'output.newline': request.newline,
+               'output.field': (index, placeholder) => placeholder || mark } });
+process.stdout.write(JSON.stringify({ start: found.start, caret: raw.indexOf(mark),
+                                      text: raw.split(mark).join('') }));
+)";
+
+struct NodeExpansion
+{
+    qsizetype start = -1;
+    qsizetype caret = -1;
+    QString text;
+};
+
+QString requestJson(const AbbreviationRequest &request)
+{
+    const QJsonObject object{{"line", request.line},
+                             {"stylesheet", request.stylesheet},
+                             {"baseIndent", request.baseIndent},
+                             {"newline", request.newline},
+                             {"charset", request.charset}};
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// The line before the caret in a text written with "|" for the caret.
+QString lineBeforeCaret(const QString &marked)
+{
+    const QString before = marked.left(marked.indexOf(u'|'));
+    return before.mid(before.lastIndexOf(QRegularExpression(QStringLiteral("[\r\n]"))) + 1);
+}
+
+QString leadingBlanks(const QString &line)
+{
+    qsizetype n = 0;
+    while (n < line.size() && (line[n] == u' ' || line[n] == u'\t'))
+        ++n;
+    return line.left(n);
+}
+
+} // namespace
+
+class AbbreviationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void expandsAsEmmetDoes_data();
+    void expandsAsEmmetDoes();
+    void refuses_data();
+    void refuses();
+    void watchdogStopsAnEndlessScript();
+    void styleBlocks_data();
+    void styleBlocks();
+    void windowExpands_data();
+    void windowExpands();
+    void stylesheetDocument();
+    void oneUndoRestoresTheText();
+    void windowLeavesProseAlone_data();
+    void windowLeavesProseAlone();
+
+private:
+    NodeExpansion runNode(const AbbreviationRequest &request);
+    QTemporaryDir m_dir;
+    QString m_node;
+    QString m_module; // the program's own embedded copy, written out for Node
+};
+
+void AbbreviationTest::initTestCase()
+{
+    m_node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    // The engine registers the embedded module on first use.
+    AbbreviationEngine engine;
+    engine.expand({QStringLiteral("p")});
+    QFile embedded(QStringLiteral(":/emmet/emmet.cjs"));
+    QVERIFY(embedded.open(QIODevice::ReadOnly));
+    m_module = m_dir.filePath(QStringLiteral("emmet.cjs"));
+    QFile copy(m_module);
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    QVERIFY(copy.write(embedded.readAll()) > 0);
+}
+
+void AbbreviationTest::cleanup()
+{
+    QTRY_VERIFY(TestSupport::visibleTopLevels().isEmpty());
+}
+
+NodeExpansion AbbreviationTest::runNode(const AbbreviationRequest &request)
+{
+    QProcess node;
+    node.start(m_node, {QStringLiteral("-e"), QString::fromUtf8(kNodeScript), m_module,
+                        requestJson(request)});
+    if (!node.waitForFinished(60000) || node.exitCode() != 0) {
+        qWarning() << node.readAllStandardError();
+        return {};
+    }
+    const QJsonObject reply = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+    return {reply.value("start").toInteger(-1), reply.value("caret").toInteger(-1),
+            reply.value("text").toString()};
+}
+
+void AbbreviationTest::expandsAsEmmetDoes_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("stylesheet");
+    QTest::addColumn<QString>("newline");
+    QTest::addColumn<QString>("charset");
+
+    const QString crlf = QStringLiteral("\r\n");
+    const QString lf = QStringLiteral("\n");
+    const QString gbk = QStringLiteral("GBK");
+    const QString utf8 = QStringLiteral("UTF-8");
+    QTest::newRow("list with numbered classes") << "ul>li.item$*3" << false << crlf << gbk;
+    QTest::newRow("table") << "table>tr*2>td*2" << false << lf << gbk;
+    QTest::newRow("link snippet") << "a:link" << false << crlf << gbk;
+    QTest::newRow("page in GBK") << "!" << false << crlf << gbk;
+    QTest::newRow("page in UTF-8") << "!" << false << lf << utf8;
+    QTest::newRow("classic Mac breaks") << "div#page>header.top+main" << false << "\r" << gbk;
+    QTest::newRow("after a tag") << "<p>ul>li*2" << false << crlf << gbk;
+    QTest::newRow("indented line") << "\t\tinput:t" << false << crlf << gbk;
+    QTest::newRow("spaces then a group") << "    (dl>dt+dd)*2" << false << lf << gbk;
+    QTest::newRow("Chinese text node") << "span.note{中文说明}" << false << crlf << gbk;
+    QTest::newRow("after Chinese and a blank") << "这是 img" << false << crlf << gbk;
+    QTest::newRow("css margin") << "m10" << true << crlf << gbk;
+    QTest::newRow("css chain") << "\tp10+m5-a" << true << lf << gbk;
+    QTest::newRow("css colour") << "c#f" << true << crlf << gbk;
+    QTest::newRow("css empty value") << "pos" << true << crlf << gbk;
+}
+
+void AbbreviationTest::expandsAsEmmetDoes()
+{
+    if (m_node.isEmpty())
+        QSKIP("node is not installed");
+    QFETCH(QString, line);
+    QFETCH(bool, stylesheet);
+    QFETCH(QString, newline);
+    QFETCH(QString, charset);
+    AbbreviationRequest request{line, false, stylesheet, leadingBlanks(line), newline, charset};
+
+    const NodeExpansion expected = runNode(request);
+    QVERIFY(expected.start >= 0);
+    AbbreviationEngine engine;
+    const AbbreviationResult result = engine.expand(request);
+    QCOMPARE(result.status, Status::Expanded);
+    QCOMPARE(result.start, expected.start);
+    QCOMPARE(result.text, expected.text);
+    QCOMPARE(result.caret, expected.caret);
+}
+
+void AbbreviationTest::refuses_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("lineCut");
+    QTest::addColumn<Status>("status");
+
+    QTest::newRow("Chinese prose") << "这是一段中文。" << false << Status::NotAbbreviation;
+    QTest::newRow("empty line") << "" << false << Status::NotAbbreviation;
+    QTest::newRow("unclosed quote") << "div[a=\"b]" << false << Status::NotAbbreviation;
+    QTest::newRow("stray character") << "div@-" << false << Status::NotAbbreviation;
+    QTest::newRow("may go on before the reach") << "ul>li" << true << Status::NotAbbreviation;
+    QTest::newRow("a hundred million copies") << "div*100000000" << false << Status::TooLarge;
+    QTest::newRow("nested copies") << "(ul>li*1000)*1000" << false << Status::TooLarge;
+    QTest::newRow("endless lorem") << "lorem9999999999" << false << Status::TooLarge;
+    QTest::newRow("a million lorem words") << "lorem1000000" << false << Status::TooLarge;
+    // Few copies, each long: refused by the size of what came out.
+    QTest::newRow("output over 1 MB")
+        << QStringLiteral("p[title=%1]*3000").arg(QString(400, u'x')) << false << Status::TooLarge;
+}
+
+void AbbreviationTest::refuses()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, lineCut);
+    QFETCH(Status, status);
+    AbbreviationEngine engine;
+    AbbreviationRequest request{line};
+    request.lineCut = lineCut;
+    QCOMPARE(engine.expand(request).status, status);
+    // The engine is left usable.
+    QCOMPARE(engine.expand({QStringLiteral("b")}).text, QStringLiteral("<b></b>"));
+}
+
+void AbbreviationTest::watchdogStopsAnEndlessScript()
+{
+    QJSEngine engine;
+    {
+        const AbbreviationWatchdog watchdog(engine, 20ms);
+        QVERIFY(engine.evaluate(QStringLiteral("for (;;) {}")).isError());
+        QVERIFY(watchdog.fired());
+    }
+    QCOMPARE(engine.evaluate(QStringLiteral("6 * 7")).toInt(), 42);
+}
+
+void AbbreviationTest::styleBlocks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("inside");
+
+    QTest::newRow("new css document") << "<Style Type=text/css>\r\n|\r\n</Style>" << true;
+    QTest::newRow("after the block") << "<style>p{}</style>\n|" << false;
+    QTest::newRow("stylesheet link is no block") << "<link rel=stylesheet>|" << false;
+    QTest::newRow("styles attribute tag name") << "<styles>|" << false;
+    QTest::newRow("block with other tags before") << "<p></p><STYLE media=x>|" << true;
+    QTest::newRow("no tag") << "m10|" << false;
+}
+
+void AbbreviationTest::styleBlocks()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, inside);
+    SourceEditor editor;
+    editor.setText(text);
+    const long caret = long(text.left(text.indexOf(u'|')).toUtf8().size());
+    QCOMPARE(insideStyleBlock(editor, caret), inside);
+}
+
+void AbbreviationTest::windowExpands_data()
+{
+    QTest::addColumn<QString>("marked"); // "|" is the caret
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<int>("lineBreak");
+    QTest::addColumn<QString>("declares"); // what the expansion must hold besides
+
+    const int gbk = int(Encoding::Gbk);
+    const int utf8 = int(Encoding::Utf8);
+    QTest::newRow("list in CR LF")
+        << "<body>\r\nul>li*2|\r\n</body>" << gbk << int(LineBreak::CrLf) << "\r\n\t<li>";
+    QTest::newRow("list in LF") << "<body>\nul>li*2|\n</body>" << utf8 << int(LineBreak::Lf)
+                                << "<ul>\n\t<li>";
+    QTest::newRow("page in GBK") << "!|" << gbk << int(LineBreak::CrLf)
+                                 << "<html lang=\"zh-CN\">\r\n<head>\r\n\t<meta charset=\"GBK\">";
+    QTest::newRow("page in UTF-8")
+        << "!|" << utf8 << int(LineBreak::Lf) << "<meta charset=\"UTF-8\">\n";
+    QTest::newRow("indented line") << "<ul>\r\n\t\tli.a+li.b|\r\n</ul>" << gbk
+                                   << int(LineBreak::CrLf) << "</li>\r\n\t\t<li class=\"b\">";
+    QTest::newRow("link field") << "前文 a:link|</p>" << gbk << int(LineBreak::CrLf) << "href";
+    QTest::newRow("css in a style block")
+        << "<style>\r\n\tm10|\r\n</style>" << gbk << int(LineBreak::CrLf) << "margin: 10px;";
+}
+
+void AbbreviationTest::windowExpands()
+{
+    if (m_node.isEmpty())
+        QSKIP("node is not installed");
+    QFETCH(QString, marked);
+    QFETCH(int, encoding);
+    QFETCH(int, lineBreak);
+    QFETCH(QString, declares);
+    EditorWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    SourceEditor &editor = *window.editor();
+    editor.setFileEncoding(FileEncoding{Encoding(encoding), false});
+    editor.setText(QString(marked).remove(u'|'));
+    editor.convertLineBreaks(LineBreak(lineBreak));
+    const qsizetype caretAt = marked.indexOf(u'|');
+    const QByteArray before = marked.left(caretAt).toUtf8();
+    const QByteArray after = marked.mid(caretAt + 1).toUtf8();
+    editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(before.size()));
+    // Start-up made no script engine; the first expansion does.
+    QVERIFY(!window.abbreviations().isLoaded());
+
+    const QString line = lineBeforeCaret(marked);
+    const QString newline = QStringList{"\r\n", "\n", "\r"}.at(lineBreak);
+    const QString charset = encodingName(FileEncoding{Encoding(encoding), false});
+    const bool stylesheet = insideStyleBlock(editor, long(before.size()));
+    const NodeExpansion expected =
+        runNode({line, false, stylesheet, leadingBlanks(line), newline, charset});
+    QVERIFY(expected.start >= 0);
+    QVERIFY(expected.text.contains(declares));
+
+    editor.setFocus();
+    QTest::keyClick(&editor, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(window.abbreviations().isLoaded());
+    const QByteArray abbreviation = line.mid(expected.start).toUtf8();
+    const QByteArray kept = before.first(before.size() - abbreviation.size());
+    const QByteArray text = expected.text.toUtf8();
+    QCOMPARE(editor.utf8Text().toByteArray(), kept + text + after);
+    const qsizetype field =
+        expected.caret < 0 ? text.size() : expected.text.first(expected.caret).toUtf8().size();
+    QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), long(kept.size() + field));
+    QVERIFY(window.statusPanes()->passingNotice().isEmpty());
+}
+
+// A CSS file has no <style> block: the window says what the document is.
+void AbbreviationTest::stylesheetDocument()
+{
+    if (m_node.isEmpty())
+        QSKIP("node is not installed");
+    AbbreviationEngine engine;
+    for (const bool stylesheet : {false, true}) {
+        SourceEditor editor;
+        editor.setText(QStringLiteral("m10"));
+        editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        QCOMPARE(expandAbbreviation(editor, engine, stylesheet), Status::Expanded);
+        const QString expected = runNode({QStringLiteral("m10"),
+                                          false,
+                                          stylesheet,
+                                          {},
+                                          QStringLiteral("\r\n"),
+                                          QStringLiteral("GBK")})
+                                     .text;
+        QCOMPARE(editor.text(), expected);
+    }
+}
+
+void AbbreviationTest::oneUndoRestoresTheText()
+{
+    EditorWindow window;
+    SourceEditor &editor = *window.editor();
+    const QByteArray original = editor.utf8Text().toByteArray() + "\r\n\t<p>table>tr*2>td*3";
+    editor.setText(QString::fromUtf8(original));
+    editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    editor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    window.run(Command::ExpandAbbreviation);
+    QVERIFY(editor.utf8Text().toByteArray() != original);
+    editor.undo();
+    QCOMPARE(editor.utf8Text().toByteArray(), original);
+    QVERIFY(!editor.isUndoAvailable());
+}
+
+void AbbreviationTest::windowLeavesProseAlone_data()
+{
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("Chinese prose") << "这是一段中文。|" << kNotAbbreviation;
+    QTest::newRow("word after Chinese") << "中文div|" << kNotAbbreviation;
+    QTest::newRow("caret inside a word") << "a sent|ence" << kNotAbbreviation;
+    QTest::newRow("caret inside a Chinese word") << "ul|中文" << kNotAbbreviation;
+    QTest::newRow("selection") << "[ul>li]" << kNotAbbreviation;
+    QTest::newRow("a hundred million copies") << "div*100000000|" << kTooLarge;
+}
+
+void AbbreviationTest::windowLeavesProseAlone()
+{
+    QFETCH(QString, marked);
+    QFETCH(QString, notice);
+    EditorWindow window;
+    SourceEditor &editor = *window.editor();
+    const bool selecting = marked.startsWith(u'[');
+    const QString text = QString(marked).remove(QRegularExpression(QStringLiteral("[|\\[\\]]")));
+    editor.setText(text);
+    if (selecting)
+        editor.SendScintilla(QsciScintillaBase::SCI_SELECTALL);
+    else
+        editor.SendScintilla(
+            QsciScintillaBase::SCI_GOTOPOS,
+            static_cast<unsigned long>(marked.left(marked.indexOf(u'|')).toUtf8().size()));
+    const QByteArray original = editor.utf8Text().toByteArray();
+    window.run(Command::ExpandAbbreviation);
+    QCOMPARE(editor.utf8Text().toByteArray(), original);
+    QCOMPARE(window.statusPanes()->passingNotice(), notice);
+}
+
+QTEST_MAIN(AbbreviationTest)
+#include "tst_abbreviation.moc"
