@@ -60,6 +60,7 @@ PageCheckWindow::PageCheckWindow(SourceEditor &editor, QWidget *parent)
     move(parent->x() + parent->width() / 5, parent->y() + parent->height() * 3 / 5);
     connect(m_list, &QListWidget::itemActivated, this, &PageCheckWindow::goToRow);
     connect(&m_editor, &SourceEditor::SCN_MODIFIED, this, &PageCheckWindow::onTextModified);
+    connect(&m_editor, &SourceEditor::contentChanged, this, &PageCheckWindow::forgetWhenReplaced);
 }
 
 void PageCheckWindow::showProblems(const PageCheckResult &result)
@@ -75,6 +76,7 @@ void PageCheckWindow::showProblems(const PageCheckResult &result)
         m_positions.push_back(problem.position);
     }
     m_list->addItems(rows);
+    m_document = m_editor.SendScintilla(SourceEditor::SCI_GETDOCPOINTER);
     m_summary->setText(result.complete ? summaryText(problems)
                                        : QString::fromUtf8(kIncompleteText).arg(problems.size()));
     if (!rows.isEmpty())
@@ -101,6 +103,17 @@ void PageCheckWindow::onTextModified(int position, int type, const char *, int l
                 place = position;
         }
     }
+}
+
+void PageCheckWindow::forgetWhenReplaced()
+{
+    if (m_positions.empty() ||
+        (m_editor.length() > 0 &&
+         m_editor.SendScintilla(SourceEditor::SCI_GETDOCPOINTER) == m_document))
+        return;
+    m_list->clear();
+    m_positions.clear();
+    hide();
 }
 
 void PageCheckWindow::goToRow(QListWidgetItem *item)

@@ -11,7 +11,8 @@ class SourceEditor;
 
 // "网页检查": the problems of the last check, one row each in document order, over the main
 // window and not modal. Activating a row (double-click, Enter) selects its place in the editor.
-// Each row keeps its place while the text changes before it, until the next check.
+// Each row keeps its place while the text changes before it, until the next check or until
+// another document is opened.
 class PageCheckWindow : public QDialog
 {
     Q_OBJECT
@@ -28,9 +29,13 @@ private:
     void onTextModified(int position, int type, const char *text, int length, int, int, int, int,
                         int, int);
     void goToRow(QListWidgetItem *item);
+    // Another document took the editor's place, or its whole text went: the rows point
+    // nowhere, so the window goes until the next check.
+    void forgetWhenReplaced();
 
     SourceEditor &m_editor;
     QLabel *m_summary;
     QListWidget *m_list;
     std::vector<qsizetype> m_positions;
+    long m_document = 0; // the editor's document the rows belong to
 };

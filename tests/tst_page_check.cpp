@@ -12,6 +12,7 @@
 #include "snippets/SnippetCatalogue.h"
 #include "snippets/SnippetId.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressDialog>
@@ -101,6 +102,8 @@ private Q_SLOTS:
     void listsProblemsAndJumpsToThem();
     void rowsFollowEditsBeforeThem();
     void cleanPageSaysSo();
+    void anotherDocumentTakesTheRowsAway_data();
+    void anotherDocumentTakesTheRowsAway();
     void seededFaults_data();
     void seededFaults();
     void editorOutputChecksClean_data();
@@ -189,6 +192,41 @@ void TestPageCheck::cleanPageSaysSo()
     QCOMPARE(named<QLabel>(checkWindow, QStringLiteral("summary"))->text(),
              QStringLiteral("没有发现问题"));
     checkWindow->close();
+}
+
+void TestPageCheck::anotherDocumentTakesTheRowsAway_data()
+{
+    QTest::addColumn<bool>("opens"); // false: 新建html文件
+    QTest::newRow("open") << true;
+    QTest::newRow("new page") << false;
+}
+
+// Rows point into the text they were checked in: once another document takes its place, the
+// window goes rather than send the user to places in the new one.
+void TestPageCheck::anotherDocumentTakesTheRowsAway()
+{
+    QFETCH(bool, opens);
+
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("other.html"));
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<p>another page</p>\r\n");
+    file.close();
+    EditorWindow window;
+    window.show();
+    window.editor()->setText(QStringLiteral("<p>甲 <img src=x></p>\n"));
+    PageCheckWindow *checkWindow = checkThroughMenu(window);
+    QVERIFY(!rows(checkWindow).isEmpty());
+    if (opens)
+        window.documents().openFile(other);
+    else
+        QCOMPARE(DialogDriver::runAnswering(
+                     [&] { QVERIFY(runMenuItem(window, QStringLiteral("新建html文件"))); },
+                     {{"question", DialogDriver::press(QMessageBox::No)}}),
+                 QString());
+    QVERIFY(!checkWindow->isVisible());
+    QCOMPARE(rows(checkWindow), QStringList());
 }
 
 void TestPageCheck::seededFaults_data()
