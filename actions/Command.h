@@ -25,4 +25,5 @@ enum class Command {
     Replace,
     GoToLine,
     PreviewInBrowser,
+    CompleteTag,
 };

@@ -11,6 +11,7 @@
 
 class BrowserPreview;
 class CommandHold;
+class Completion;
 class DocumentController;
 class FindDialog;
 class QListWidget;
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<DocumentController> m_documents;
     CommandHold *m_commands = nullptr;
     FindDialog *m_findDialog = nullptr;
+    Completion *m_completion = nullptr;
     std::unique_ptr<BrowserPreview> m_preview;
     qint32 m_modifiedFlag = 0;
     bool m_caretPanesPending = false;

@@ -1,0 +1,174 @@
+#include "editing/Completion.h"
+
+#include "editing/TagTable.h"
+#include "editor/SourceEditor.h"
+
+#include <algorithm>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// The context is read from this much text around the caret, never from the whole document.
+constexpr long kWindowBefore = 32 * 1024;
+constexpr long kWindowAfter = 1024;
+constexpr int kVisibleRows = 12;
+// Entries never hold these, so they separate entries and entry types.
+constexpr char kSeparator = '\n';
+constexpr char kTypeSeparator = '\x1e';
+
+QStringList toStrings(const QList<QByteArray> &names)
+{
+    QStringList result;
+    for (const QByteArray &name : names)
+        result << QString::fromUtf8(name);
+    return result;
+}
+
+QStringList candidates(const CompletionContext &context)
+{
+    switch (context.kind) {
+    case CompletionKind::None:
+        return {};
+    case CompletionKind::ElementName:
+        return TagTable::elementNames();
+    case CompletionKind::ClosingTag:
+        return toStrings(context.openElements) + TagTable::elementNames();
+    case CompletionKind::AttributeName: {
+        QStringList attributes = TagTable::attributesOf(context.element);
+        const QStringList present = toStrings(context.presentAttributes);
+        attributes.removeIf([&](const QString &name) { return present.contains(name); });
+        return attributes;
+    }
+    case CompletionKind::AttributeValue:
+        return TagTable::attributeValues(context.element, context.attribute);
+    case CompletionKind::ServerScript:
+        return TagTable::serverScriptWords();
+    case CompletionKind::CssProperty:
+        return TagTable::cssProperties();
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList completionEntries(const CompletionContext &context)
+{
+    const QString prefix = QString::fromUtf8(context.prefix);
+    QStringList entries;
+    for (const QString &entry : candidates(context))
+        if (entry.startsWith(prefix, Qt::CaseInsensitive) && !entries.contains(entry))
+            entries << entry;
+    return entries;
+}
+
+CompletionInsertion completionInsertion(const CompletionContext &context, const QString &entry,
+                                        QByteArrayView after)
+{
+    CompletionInsertion insertion{entry.toUtf8()};
+    const qsizetype length = insertion.text.size();
+    insertion.caret = length;
+    switch (context.kind) {
+    case CompletionKind::ClosingTag:
+        // An end tag's '>' already there is stepped over rather than doubled.
+        if (!after.startsWith('>'))
+            insertion.text += '>';
+        insertion.caret = length + 1;
+        break;
+    case CompletionKind::AttributeName:
+        if (!after.startsWith('=')) {
+            insertion.text += "=\"\"";
+            insertion.caret = length + 2;
+        }
+        break;
+    case CompletionKind::AttributeValue:
+        if (context.quotedValue && (after.startsWith('"') || after.startsWith('\'')))
+            insertion.caret = length + 1;
+        break;
+    case CompletionKind::None:
+    case CompletionKind::ElementName:
+    case CompletionKind::ServerScript:
+    case CompletionKind::CssProperty:
+        break;
+    }
+    return insertion;
+}
+
+bool isStyleSheetName(const QString &path)
+{
+    return path.endsWith(QLatin1String(".css"), Qt::CaseInsensitive);
+}
+
+Completion::Completion(SourceEditor &editor) : QObject(&editor), m_editor(editor)
+{
+    connect(&editor, qOverload<const char *, int, int, int>(&Sci::SCN_AUTOCSELECTION), this,
+            [this](const char *entry, int position, int, int) {
+                onChosen(QString::fromUtf8(entry), position);
+            });
+    connect(&editor, &Sci::SCN_AUTOCCANCELLED, this, [this] { m_listOpen = false; });
+}
+
+void Completion::show(bool styleSheet)
+{
+    m_editor.setFocus(Qt::OtherFocusReason);
+    const long caret = m_editor.SendScintilla(Sci::SCI_GETCURRENTPOS);
+    const long length = m_editor.SendScintilla(Sci::SCI_GETLENGTH);
+    m_editor.SendScintilla(Sci::SCI_SETEMPTYSELECTION, caret);
+    m_context =
+        readCompletionContext(textRange(std::max(0L, caret - kWindowBefore), caret),
+                              textRange(caret, std::min(length, caret + kWindowAfter)), styleSheet);
+    const QStringList entries = completionEntries(m_context);
+    if (entries.isEmpty())
+        return;
+
+    m_editor.SendScintilla(Sci::SCI_AUTOCSETSEPARATOR, kSeparator);
+    m_editor.SendScintilla(Sci::SCI_AUTOCSETTYPESEPARATOR, kTypeSeparator);
+    // HTML names ignore case: "<DI" finds "div", and the choice writes the table's spelling.
+    m_editor.SendScintilla(Sci::SCI_AUTOCSETIGNORECASE, true);
+    m_editor.SendScintilla(Sci::SCI_AUTOCSETCASEINSENSITIVEBEHAVIOUR,
+                           Sci::SC_CASEINSENSITIVEBEHAVIOUR_IGNORECASE);
+    // Kept in our order, so the innermost open element leads the end-tag list.
+    m_editor.SendScintilla(Sci::SCI_AUTOCSETORDER, Sci::SC_ORDER_CUSTOM);
+    // A single entry is shown too: nothing is written unless the user chooses it.
+    m_editor.SendScintilla(Sci::SCI_AUTOCSETCHOOSESINGLE, false);
+    // Typing what no entry starts with closes the list and leaves the text as typed.
+    m_editor.SendScintilla(Sci::SCI_AUTOCSETAUTOHIDE, true);
+    m_editor.SendScintilla(Sci::SCI_AUTOCSETCANCELATSTART, true);
+    m_editor.SendScintilla(Sci::SCI_AUTOCSETDROPRESTOFWORD, false);
+    m_editor.SendScintilla(Sci::SCI_AUTOCSTOPS, 0UL, "");
+    m_editor.SendScintilla(Sci::SCI_AUTOCSETFILLUPS, 0UL, "");
+    m_editor.SendScintilla(Sci::SCI_AUTOCSETMAXHEIGHT, kVisibleRows);
+    m_listOpen = true;
+    m_editor.SendScintilla(Sci::SCI_AUTOCSHOW, static_cast<unsigned long>(m_context.prefix.size()),
+                           entries.join(QLatin1Char(kSeparator)).toUtf8().constData());
+}
+
+void Completion::onChosen(const QString &entry, int position)
+{
+    if (!m_listOpen)
+        return;
+    m_listOpen = false;
+    // Cancelled here, the list writes nothing itself: the choice is written below instead.
+    m_editor.SendScintilla(Sci::SCI_AUTOCCANCEL);
+    const long caret = m_editor.SendScintilla(Sci::SCI_GETCURRENTPOS);
+    const long length = m_editor.SendScintilla(Sci::SCI_GETLENGTH);
+    const QByteArray after = textRange(caret, std::min(length, caret + kWindowAfter));
+    const qsizetype rest = restOfWord(m_context, after);
+    const CompletionInsertion insertion =
+        completionInsertion(m_context, entry, QByteArrayView(after).sliced(rest));
+    m_editor.beginUndoAction();
+    m_editor.SendScintilla(Sci::SCI_SETTARGETRANGE, position, caret + rest);
+    m_editor.SendScintilla(Sci::SCI_REPLACETARGET, insertion.text.size(),
+                           insertion.text.constData());
+    m_editor.endUndoAction();
+    m_editor.SendScintilla(Sci::SCI_GOTOPOS,
+                           static_cast<unsigned long>(position + insertion.caret));
+}
+
+QByteArray Completion::textRange(long from, long to) const
+{
+    QByteArray text(to - from + 1, Qt::Uninitialized);
+    m_editor.SendScintilla(Sci::SCI_GETTEXTRANGE, int(from), int(to), text.data());
+    text.chop(1);
+    return text;
+}

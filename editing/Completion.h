@@ -1,0 +1,47 @@
+#pragma once
+
+#include "editing/CompletionContext.h"
+
+#include <QObject>
+#include <QStringList>
+
+class SourceEditor;
+
+// What choosing an entry writes over the typed part, and where the caret ends, counted in
+// bytes from the start of the written text.
+struct CompletionInsertion
+{
+    QByteArray text;
+    qsizetype caret = 0;
+};
+
+// The entries offered in the context, starting with the typed prefix (regardless of case),
+// in the order shown.
+QStringList completionEntries(const CompletionContext &context);
+
+// What choosing entry writes; after is the text following the part the choice replaces.
+CompletionInsertion completionInsertion(const CompletionContext &context, const QString &entry,
+                                        QByteArrayView after);
+
+// A file name that makes the document a style sheet.
+bool isStyleSheetName(const QString &path);
+
+// "完成标记": a list of names for the place of the caret, opened only when asked for. The
+// choice replaces the typed part as one undoable edit; Esc or moving away closes the list.
+class Completion : public QObject
+{
+public:
+    explicit Completion(SourceEditor &editor);
+
+    // Opens the list for the caret's place; nothing opens where there is nothing to offer.
+    void show(bool styleSheet);
+
+private:
+    void onChosen(const QString &entry, int position);
+    QByteArray textRange(long from, long to) const;
+
+    SourceEditor &m_editor;
+    CompletionContext m_context;
+    // The open list is ours: other lists of the editor are left alone.
+    bool m_listOpen = false;
+};
