@@ -1,0 +1,72 @@
+// 完成标记 on a 50 MB page with the caret in the middle: the list opened through the menu
+// item's own command, its events run, then closed again. The end-tag list reads the most (it
+// walks the open elements back over the window before the caret).
+#include "bench/EditorBench.h"
+#include "bench/GeneratedPage.h"
+#include "bench/QtBenchmarkMain.h"
+
+#include "app/EditorWindow.h"
+#include "editor/SourceEditor.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace {
+
+constexpr qsizetype kPageBytes = qsizetype(50) << 20;
+
+using Sci = QsciScintillaBase;
+
+std::unique_ptr<EditorWindow> window;
+
+// The window holding the page with the typed text at its middle and the caret after it.
+SourceEditor &editorWith(const char *typed)
+{
+    if (!window) {
+        window = std::make_unique<EditorWindow>();
+        window->show();
+        window->editor()->setText(generatedPage(kPageBytes));
+        window->editor()->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+        QApplication::processEvents();
+    }
+    SourceEditor &editor = *window->editor();
+    // Takes away what the previous benchmark typed.
+    editor.SendScintilla(Sci::SCI_UNDO);
+    editor.SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+    editor.SendScintilla(Sci::SCI_GOTOPOS, caretPosition(editor, Where::Middle));
+    editor.SendScintilla(Sci::SCI_ADDTEXT, qstrlen(typed), typed);
+    // The caret's place on screen, as the user sees it before asking for the list.
+    editor.viewport()->repaint();
+    QApplication::processEvents();
+    return editor;
+}
+
+void openList(benchmark::State &state, const char *typed)
+{
+    SourceEditor &editor = editorWith(typed);
+    for (auto _ : state) {
+        window->run(Command::CompleteTag);
+        QApplication::processEvents();
+        state.PauseTiming();
+        const bool open = editor.SendScintilla(Sci::SCI_AUTOCACTIVE);
+        editor.SendScintilla(Sci::SCI_AUTOCCANCEL);
+        state.ResumeTiming();
+        if (!open) {
+            state.SkipWithError("no list opened");
+            break;
+        }
+    }
+    state.counters["pageMB"] = double(editor.SendScintilla(Sci::SCI_GETLENGTH)) / (1 << 20);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(openList, endTag, "</")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openList, element, "<")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openList, attribute, "<td ")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char *argv[])
+{
+    return runQtBenchmarks(argc, argv, [] { window.reset(); });
+}
