@@ -106,20 +106,49 @@ Completion::Completion(SourceEditor &editor) : QObject(&editor), m_editor(editor
                 onChosen(QString::fromUtf8(entry), position);
             });
     connect(&editor, &Sci::SCN_AUTOCCANCELLED, this, [this] { m_listOpen = false; });
+    // Scintilla's list only moves to the first match; the entries are chosen again instead.
+    connect(&editor, &Sci::SCN_CHARADDED, this, [this](int) { narrow(); });
+    connect(&editor, &Sci::SCN_AUTOCCHARDELETED, this, [this] { narrow(); });
 }
 
 void Completion::show(bool styleSheet)
 {
+    m_styleSheet = styleSheet;
     m_editor.setFocus(Qt::OtherFocusReason);
+    m_editor.SendScintilla(Sci::SCI_SETEMPTYSELECTION,
+                           m_editor.SendScintilla(Sci::SCI_GETCURRENTPOS));
+    openList(contextAtCaret());
+}
+
+void Completion::narrow()
+{
+    if (!m_listOpen)
+        return;
+    // Typing that leaves the kind of place closes the list rather than offering another one.
+    const CompletionContext context = contextAtCaret();
+    if (context.kind == m_context.kind)
+        openList(context);
+    else
+        m_editor.SendScintilla(Sci::SCI_AUTOCCANCEL);
+}
+
+CompletionContext Completion::contextAtCaret() const
+{
     const long caret = m_editor.SendScintilla(Sci::SCI_GETCURRENTPOS);
     const long length = m_editor.SendScintilla(Sci::SCI_GETLENGTH);
-    m_editor.SendScintilla(Sci::SCI_SETEMPTYSELECTION, caret);
-    m_context =
-        readCompletionContext(textRange(std::max(0L, caret - kWindowBefore), caret),
-                              textRange(caret, std::min(length, caret + kWindowAfter)), styleSheet);
-    const QStringList entries = completionEntries(m_context);
-    if (entries.isEmpty())
+    return readCompletionContext(textRange(std::max(0L, caret - kWindowBefore), caret),
+                                 textRange(caret, std::min(length, caret + kWindowAfter)),
+                                 m_styleSheet);
+}
+
+void Completion::openList(const CompletionContext &context)
+{
+    const QStringList entries = completionEntries(context);
+    if (entries.isEmpty()) {
+        m_editor.SendScintilla(Sci::SCI_AUTOCCANCEL);
         return;
+    }
+    m_context = context;
 
     m_editor.SendScintilla(Sci::SCI_AUTOCSETSEPARATOR, kSeparator);
     m_editor.SendScintilla(Sci::SCI_AUTOCSETTYPESEPARATOR, kTypeSeparator);
@@ -133,13 +162,14 @@ void Completion::show(bool styleSheet)
     m_editor.SendScintilla(Sci::SCI_AUTOCSETCHOOSESINGLE, false);
     // Typing what no entry starts with closes the list and leaves the text as typed.
     m_editor.SendScintilla(Sci::SCI_AUTOCSETAUTOHIDE, true);
-    m_editor.SendScintilla(Sci::SCI_AUTOCSETCANCELATSTART, true);
+    // Deleting into the typed part widens the list instead of closing it.
+    m_editor.SendScintilla(Sci::SCI_AUTOCSETCANCELATSTART, false);
     m_editor.SendScintilla(Sci::SCI_AUTOCSETDROPRESTOFWORD, false);
     m_editor.SendScintilla(Sci::SCI_AUTOCSTOPS, 0UL, "");
     m_editor.SendScintilla(Sci::SCI_AUTOCSETFILLUPS, 0UL, "");
     m_editor.SendScintilla(Sci::SCI_AUTOCSETMAXHEIGHT, kVisibleRows);
     m_listOpen = true;
-    m_editor.SendScintilla(Sci::SCI_AUTOCSHOW, static_cast<unsigned long>(m_context.prefix.size()),
+    m_editor.SendScintilla(Sci::SCI_AUTOCSHOW, static_cast<unsigned long>(context.prefix.size()),
                            entries.join(QLatin1Char(kSeparator)).toUtf8().constData());
 }
 

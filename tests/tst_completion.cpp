@@ -85,6 +85,7 @@ private Q_SLOTS:
     void contexts();
     void nothingOffered_data();
     void nothingOffered();
+    void typingNarrowsTheList();
     void escapeOrTypingAwayWritesNothing();
     void typingOpensNothing();
     void oneInsertionIsOneUndo();
@@ -243,6 +244,25 @@ void TestCompletion::nothingOffered()
     complete();
     QVERIFY(!listOpen(editor()));
     QCOMPARE(textWithCaret(editor()), text);
+}
+
+void TestCompletion::typingNarrowsTheList()
+{
+    placeText(editor(), QStringLiteral("<b|"));
+    complete();
+    QVERIFY(shownEntries(editor()).contains(QStringLiteral("base")));
+    QTest::keyClicks(&editor(), QStringLiteral("od"));
+    QCOMPARE(shownEntries(editor()), QStringList{QStringLiteral("body")});
+    QTest::keyClick(&editor(), Qt::Key_Backspace);
+    QTest::keyClick(&editor(), Qt::Key_Backspace);
+    QVERIFY(listOpen(editor()));
+    QVERIFY(shownEntries(editor()).contains(QStringLiteral("base")));
+    QTest::keyClick(&editor(), Qt::Key_R);
+    QCOMPARE(shownEntries(editor()), QStringList{QStringLiteral("br")});
+    // A blank ends the name: the list closes, and no list of attributes takes its place.
+    QTest::keyClick(&editor(), Qt::Key_Space);
+    QVERIFY(!listOpen(editor()));
+    QCOMPARE(textWithCaret(editor()), QStringLiteral("<br |"));
 }
 
 void TestCompletion::escapeOrTypingAwayWritesNothing()
