@@ -1,6 +1,7 @@
-// 完成标记 on a 50 MB page with the caret in the middle: the list opened through the menu
-// item's own command, its events run, then closed again. The end-tag list reads the most (it
-// walks the open elements back over the window before the caret).
+// 完成标记 on a 50 MB page with the caret in the middle, and on a 5 MB page minified onto one
+// line: the list opened through the menu item's own command, its events run, then closed
+// again. The end-tag list reads the most (it walks the open elements back over the window
+// before the caret).
 #include "bench/EditorBench.h"
 #include "bench/GeneratedPage.h"
 #include "bench/QtBenchmarkMain.h"
@@ -15,18 +16,24 @@
 namespace {
 
 constexpr qsizetype kPageBytes = qsizetype(50) << 20;
+constexpr qsizetype kOneLineBytes = qsizetype(5) << 20;
+
+enum class Page { Lines, OneLine };
 
 using Sci = QsciScintillaBase;
 
 std::unique_ptr<EditorWindow> window;
+Page shownPage = Page::Lines;
 
 // The window holding the page with the typed text at its middle and the caret after it.
-SourceEditor &editorWith(const char *typed)
+SourceEditor &editorWith(Page page, const char *typed)
 {
-    if (!window) {
+    if (!window || page != shownPage) {
         window = std::make_unique<EditorWindow>();
         window->show();
-        window->editor()->setText(generatedPage(kPageBytes));
+        shownPage = page;
+        window->editor()->setText(page == Page::Lines ? generatedPage(kPageBytes)
+                                                      : generatedOneLinePage(kOneLineBytes));
         window->editor()->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
         QApplication::processEvents();
     }
@@ -42,9 +49,9 @@ SourceEditor &editorWith(const char *typed)
     return editor;
 }
 
-void openList(benchmark::State &state, const char *typed)
+void openList(benchmark::State &state, Page page, const char *typed)
 {
-    SourceEditor &editor = editorWith(typed);
+    SourceEditor &editor = editorWith(page, typed);
     for (auto _ : state) {
         window->run(Command::CompleteTag);
         QApplication::processEvents();
@@ -62,9 +69,10 @@ void openList(benchmark::State &state, const char *typed)
 
 } // namespace
 
-BENCHMARK_CAPTURE(openList, endTag, "</")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(openList, element, "<")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(openList, attribute, "<td ")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openList, endTag, Page::Lines, "</")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openList, element, Page::Lines, "<")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openList, attribute, Page::Lines, "<td ")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openList, oneLineEndTag, Page::OneLine, "</")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[])
 {
