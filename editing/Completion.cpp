@@ -181,11 +181,16 @@ void Completion::onChosen(const QString &entry, int position)
     // Cancelled here, the list writes nothing itself: the choice is written below instead.
     m_editor.SendScintilla(Sci::SCI_AUTOCCANCEL);
     const long caret = m_editor.SendScintilla(Sci::SCI_GETCURRENTPOS);
+    // The place must still be the one the list was opened for: text replaced meanwhile (a
+    // document dropped on the window, say) is not written into.
+    const CompletionContext context = contextAtCaret();
+    if (context.kind != m_context.kind || caret - context.prefix.size() != position)
+        return;
     const long length = m_editor.SendScintilla(Sci::SCI_GETLENGTH);
     const QByteArray after = textRange(caret, std::min(length, caret + kWindowAfter));
-    const qsizetype rest = restOfWord(m_context, after);
+    const qsizetype rest = restOfWord(context, after);
     const CompletionInsertion insertion =
-        completionInsertion(m_context, entry, QByteArrayView(after).sliced(rest));
+        completionInsertion(context, entry, QByteArrayView(after).sliced(rest));
     m_editor.beginUndoAction();
     m_editor.SendScintilla(Sci::SCI_SETTARGETRANGE, position, caret + rest);
     m_editor.SendScintilla(Sci::SCI_REPLACETARGET, insertion.text.size(),

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void typingNarrowsTheList();
     void escapeOrTypingAwayWritesNothing();
     void typingOpensNothing();
+    void replacedTextIsNotWrittenInto();
     void oneInsertionIsOneUndo();
     void gbkDocumentSavesTheInsertedText();
 
@@ -286,6 +287,15 @@ void TestCompletion::escapeOrTypingAwayWritesNothing()
     QTest::keyClick(&editor(), Qt::Key_Left);
     QVERIFY(!listOpen(editor()));
     QCOMPARE(textWithCaret(editor()), QStringLiteral("<p>x<|/"));
+
+    // The focus going elsewhere, to a reference list say, closes it too.
+    complete();
+    QVERIFY(listOpen(editor()));
+    auto *referenceList = m_window->findChild<QListWidget *>(QStringLiteral("列表框1"));
+    referenceList->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), referenceList);
+    QVERIFY(!listOpen(editor()));
+    QCOMPARE(textWithCaret(editor()), QStringLiteral("<p>x<|/"));
 }
 
 void TestCompletion::typingOpensNothing()
@@ -299,6 +309,18 @@ void TestCompletion::typingOpensNothing()
     QTest::keyClicks(&editor(), QStringLiteral("</"));
     QVERIFY(!listOpen(editor()));
     QCOMPARE(textWithCaret(editor()), QStringLiteral("<div><p cl\t\r\n</|"));
+}
+
+void TestCompletion::replacedTextIsNotWrittenInto()
+{
+    placeText(editor(), QStringLiteral("<p>x</|"));
+    complete();
+    // Replacing the whole text leaves Scintilla's list open.
+    placeText(editor(), QStringLiteral("<div>abc|"));
+    QVERIFY(listOpen(editor()));
+    QTest::keyClick(&editor(), Qt::Key_Return);
+    QVERIFY(!listOpen(editor()));
+    QCOMPARE(textWithCaret(editor()), QStringLiteral("<div>abc|"));
 }
 
 void TestCompletion::oneInsertionIsOneUndo()
