@@ -196,7 +196,7 @@ constexpr ElementRow kElements[] = {
 constexpr const char *kGlobalAttributes =
     "accesskey autocapitalize autocorrect autofocus class contenteditable dir draggable "
     "enterkeyhint hidden id inert inputmode is itemid itemprop itemref itemscope itemtype lang "
-    "nonce popover slot spellcheck style tabindex title translate writingsuggestions "
+    "nonce popover slot spellcheck style tabindex title translate writingsuggestions xml:lang "
     "onabort onauxclick onbeforeinput onblur oncancel oncanplay onchange onclick onclose "
     "oncontextmenu oncopy oncut ondblclick ondrag ondragend ondragenter ondragleave ondragover "
     "ondragstart ondrop ondurationchange onended onerror onfocus onfocusin onfocusout oninput "

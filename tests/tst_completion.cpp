@@ -86,6 +86,7 @@ private Q_SLOTS:
     void nothingOffered_data();
     void nothingOffered();
     void typingNarrowsTheList();
+    void doubleClickInserts();
     void escapeOrTypingAwayWritesNothing();
     void typingOpensNothing();
     void replacedTextIsNotWrittenInto();
@@ -173,6 +174,9 @@ void TestCompletion::contexts_data()
     QTest::newRow("attribute with a hyphen")
         << html << "<meta http-|" << QStringList{"http-equiv"} << ""
         << "<meta http-equiv=\"|\"";
+    QTest::newRow("attribute with a colon")
+        << html << "<html xml:|>" << QStringList{"xml:lang"} << ""
+        << "<html xml:lang=\"|\">";
     QTest::newRow("input type values")
         << html << "<input type=\"|\">" << QStringList{"button", "checkbox", "color"} << "ch"
         << "<input type=\"checkbox\"|>";
@@ -264,6 +268,23 @@ void TestCompletion::typingNarrowsTheList()
     QTest::keyClick(&editor(), Qt::Key_Space);
     QVERIFY(!listOpen(editor()));
     QCOMPARE(textWithCaret(editor()), QStringLiteral("<br |"));
+}
+
+void TestCompletion::doubleClickInserts()
+{
+    placeText(editor(), QStringLiteral("<ul><li>a</|"));
+    complete();
+    QListWidget *list = nullptr;
+    for (QListWidget *candidate : editor().findChildren<QListWidget *>())
+        if (candidate->isVisible())
+            list = candidate;
+    QVERIFY(list);
+    QCOMPARE(list->item(1)->text(), QStringLiteral("ul"));
+    const QPoint second = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+    QTRY_VERIFY(!listOpen(editor()));
+    QCOMPARE(textWithCaret(editor()), QStringLiteral("<ul><li>a</ul>|"));
 }
 
 void TestCompletion::escapeOrTypingAwayWritesNothing()
