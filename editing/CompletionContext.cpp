@@ -2,6 +2,8 @@
 
 #include "editing/TagTable.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isAsciiLetter(char c)
