@@ -12,6 +12,7 @@
 #include <QApplication>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -26,7 +27,7 @@ std::unique_ptr<EditorWindow> window;
 Page shownPage = Page::Lines;
 
 // The window holding the page with the typed text at its middle and the caret after it.
-SourceEditor &editorWith(Page page, const char *typed)
+SourceEditor &editorWith(Page page, const std::string &typed)
 {
     if (!window || page != shownPage) {
         window = std::make_unique<EditorWindow>();
@@ -42,14 +43,26 @@ SourceEditor &editorWith(Page page, const char *typed)
     editor.SendScintilla(Sci::SCI_UNDO);
     editor.SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
     editor.SendScintilla(Sci::SCI_GOTOPOS, caretPosition(editor, Where::Middle));
-    editor.SendScintilla(Sci::SCI_ADDTEXT, qstrlen(typed), typed);
+    editor.SendScintilla(Sci::SCI_ADDTEXT, typed.size(), typed.c_str());
     // The caret's place on screen, as the user sees it before asking for the list.
     editor.viewport()->repaint();
     QApplication::processEvents();
     return editor;
 }
 
-void openList(benchmark::State &state, Page page, const char *typed)
+// Thousands of distinct elements left open, then as many end tags that close none of them:
+// the most work the end-tag list can be made to do.
+std::string manyOpenElements()
+{
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "<e" + std::to_string(i) + ">";
+    for (int i = 0; i < 2000; ++i)
+        text += "</f>";
+    return text + "</";
+}
+
+void openList(benchmark::State &state, Page page, const std::string &typed)
 {
     SourceEditor &editor = editorWith(page, typed);
     for (auto _ : state) {
@@ -72,6 +85,8 @@ void openList(benchmark::State &state, Page page, const char *typed)
 BENCHMARK_CAPTURE(openList, endTag, Page::Lines, "</")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(openList, element, Page::Lines, "<")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(openList, attribute, Page::Lines, "<td ")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openList, manyOpenElements, Page::Lines, manyOpenElements())
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(openList, oneLineEndTag, Page::OneLine, "</")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[])

@@ -3,6 +3,9 @@
 #include "editing/TagTable.h"
 #include "editor/SourceEditor.h"
 
+#include <QGuiApplication>
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -56,9 +59,12 @@ QStringList completionEntries(const CompletionContext &context)
 {
     const QString prefix = QString::fromUtf8(context.prefix);
     QStringList entries;
+    QSet<QString> listed;
     for (const QString &entry : candidates(context))
-        if (entry.startsWith(prefix, Qt::CaseInsensitive) && !entries.contains(entry))
+        if (entry.startsWith(prefix, Qt::CaseInsensitive) && !listed.contains(entry)) {
+            listed.insert(entry);
             entries << entry;
+        }
     return entries;
 }
 
@@ -149,6 +155,12 @@ void Completion::openList(const CompletionContext &context)
         return;
     }
     m_context = context;
+    // Scintilla places the list by the screen under the caret and fails where there is none.
+    m_editor.SendScintilla(Sci::SCI_SCROLLCARET);
+    if (!caretOnScreen()) {
+        m_editor.SendScintilla(Sci::SCI_AUTOCCANCEL);
+        return;
+    }
 
     m_editor.SendScintilla(Sci::SCI_AUTOCSETSEPARATOR, kSeparator);
     m_editor.SendScintilla(Sci::SCI_AUTOCSETTYPESEPARATOR, kTypeSeparator);
@@ -198,6 +210,14 @@ void Completion::onChosen(const QString &entry, int position)
     m_editor.endUndoAction();
     m_editor.SendScintilla(Sci::SCI_GOTOPOS,
                            static_cast<unsigned long>(position + insertion.caret));
+}
+
+bool Completion::caretOnScreen() const
+{
+    const long caret = m_editor.SendScintilla(Sci::SCI_GETCURRENTPOS);
+    const QPoint point(int(m_editor.SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, caret)),
+                       int(m_editor.SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, caret)));
+    return QGuiApplication::screenAt(m_editor.viewport()->mapToGlobal(point)) != nullptr;
 }
 
 QByteArray Completion::textRange(long from, long to) const

@@ -43,6 +43,7 @@ private:
     // Chooses the entries again for what was typed or deleted while the list is open.
     void narrow();
     CompletionContext contextAtCaret() const;
+    bool caretOnScreen() const;
     void onChosen(const QString &entry, int position);
     QByteArray textRange(long from, long to) const;
 

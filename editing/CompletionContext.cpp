@@ -2,6 +2,8 @@
 
 #include "editing/TagTable.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -230,9 +232,12 @@ QList<QByteArray> openElementsIn(QByteArrayView lower)
         }
     }
     QList<QByteArray> innermostFirst;
+    QSet<QByteArray> listed;
     for (auto it = stack.crbegin(); it != stack.crend(); ++it)
-        if (!innermostFirst.contains(*it))
+        if (!listed.contains(*it)) {
+            listed.insert(*it);
             innermostFirst << *it;
+        }
     return innermostFirst;
 }
 

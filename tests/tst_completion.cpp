@@ -87,6 +87,7 @@ private Q_SLOTS:
     void nothingOffered();
     void typingNarrowsTheList();
     void doubleClickInserts();
+    void caretOutOfViewIsBroughtBack();
     void escapeOrTypingAwayWritesNothing();
     void typingOpensNothing();
     void replacedTextIsNotWrittenInto();
@@ -285,6 +286,19 @@ void TestCompletion::doubleClickInserts()
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
     QTRY_VERIFY(!listOpen(editor()));
     QCOMPARE(textWithCaret(editor()), QStringLiteral("<ul><li>a</ul>|"));
+}
+
+void TestCompletion::caretOutOfViewIsBroughtBack()
+{
+    // A line far wider than any screen, scrolled back to its start.
+    placeText(editor(),
+              QStringLiteral("<p>") + QString(20000, QLatin1Char('x')) + QStringLiteral("</|"));
+    editor().SendScintilla(Sci::SCI_SETXOFFSET, 0UL);
+    complete();
+    QVERIFY(listOpen(editor()));
+    QVERIFY(editor().SendScintilla(Sci::SCI_GETXOFFSET) > 0);
+    QTest::keyClick(&editor(), Qt::Key_Return);
+    QVERIFY(textWithCaret(editor()).endsWith(QStringLiteral("x</p>|")));
 }
 
 void TestCompletion::escapeOrTypingAwayWritesNothing()
