@@ -3,6 +3,7 @@
 #include "reference/ReferencePages.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -459,9 +460,19 @@ const QStringList &serverScriptWords()
 {
     static const QStringList list = [] {
         const QRegularExpression word(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)$"));
-        return sortedUnique(referenceWords(ReferencePage::Vb, word) +
-                                referenceWords(ReferencePage::Asp, word),
-                            Qt::CaseInsensitive);
+        // A word in both lists keeps the vb list's spelling.
+        QStringList words;
+        QSet<QString> seen;
+        for (const QString &candidate :
+             referenceWords(ReferencePage::Vb, word) + referenceWords(ReferencePage::Asp, word))
+            if (!seen.contains(candidate.toLower())) {
+                seen.insert(candidate.toLower());
+                words << candidate;
+            }
+        std::ranges::stable_sort(words, [](const QString &a, const QString &b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        return words;
     }();
     return list;
 }

@@ -147,13 +147,11 @@ void TestCompletion::contexts_data()
         << "<div|";
     QTest::newRow("inside a tag name") << html << "<ta|ble>" << QStringList{"tab", "table"} << "bl"
                                        << "<table|>";
+    // Void elements, self-closed tags, comments, scripts and server script open nothing.
+    const QString nested = "<html><body><div><br><img src=\"a.png\"/><!-- <p> --><p>x</p>"
+                           "<script>if (a<b) f();</script><% if a<b then %>\r\n";
     QTest::newRow("end tag: innermost open element first")
-        << html
-        << "<html><body><div><br><img src=\"a.png\"/><!-- <p> --><p>x</p>"
-           "<script>if (a<b) f();</script><% if a<b then %>\r\n</|"
-        << QStringList{"div", "body", "html"} << ""
-        << (QString("<html><body><div><br><img src=\"a.png\"/><!-- <p> --><p>x</p>"
-                    "<script>if (a<b) f();</script><% if a<b then %>\r\n</div>|"));
+        << html << nested + "</|" << QStringList{"div", "body", "html"} << "" << nested + "</div>|";
     QTest::newRow("end tag: existing > stepped over")
         << html << "<ul><li>a</|>" << QStringList{"li", "ul", "a"} << ""
         << "<ul><li>a</li>|";
@@ -188,6 +186,9 @@ void TestCompletion::contexts_data()
                                       << "<form method='post'|>";
     QTest::newRow("server script words") << html << "<% Resp|" << QStringList{"response"} << ""
                                          << "<% response|";
+    QTest::newRow("server variables")
+        << html << "<%= Request.ServerVariables(\"http_r|\")%>" << QStringList{"HTTP_REFERER"} << ""
+        << "<%= Request.ServerVariables(\"HTTP_REFERER|\")%>";
     QTest::newRow("style element")
         << html << "<style>\r\nbody { back|"
         << QStringList{"backdrop-filter", "backface-visibility", "background"} << "ground-co"
