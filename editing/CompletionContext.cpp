@@ -263,7 +263,7 @@ CompletionContext cssContext(QByteArrayView text, bool insideBlock)
 
 // The caret stands inside the tag that starts at lt, its '<'.
 CompletionContext tagContext(QByteArrayView before, QByteArrayView lower, qsizetype lt,
-                             QByteArrayView after, bool inRawText)
+                             QByteArrayView after)
 {
     CompletionContext context;
     const QByteArrayView tag = before.sliced(lt + 1);
@@ -275,8 +275,6 @@ CompletionContext tagContext(QByteArrayView before, QByteArrayView lower, qsizet
         context.openElements = openElementsIn(lower.first(lt));
         return context;
     }
-    if (inRawText)
-        return context;
     if (tag.isEmpty() || (isAsciiLetter(tag[0]) && all(tag, isNameChar))) {
         context.kind = CompletionKind::ElementName;
         context.prefix = tag.toByteArray();
@@ -343,12 +341,15 @@ CompletionContext readCompletionContext(QByteArrayView before, QByteArrayView af
     }
     if (styleSheet)
         return cssContext(before, false);
-    if (lower.lastIndexOf("<!--") > lower.lastIndexOf("-->"))
-        return {};
+    // Inside a script or a style "<!--" is no comment: old pages hide their content so.
     const QByteArray rawText = openRawTextElement(lower);
+    if (rawText.isEmpty() && lower.lastIndexOf("<!--") > lower.lastIndexOf("-->"))
+        return {};
+    // In a script or a style only an end tag is markup.
     const qsizetype lt = lower.lastIndexOf('<');
-    if (lt >= 0 && tagEnd(lower, lt) < 0)
-        return tagContext(before, lower, lt, after, !rawText.isEmpty());
+    if (lt >= 0 && tagEnd(lower, lt) < 0 &&
+        (rawText.isEmpty() || QByteArrayView(lower).sliced(lt).startsWith("</")))
+        return tagContext(before, lower, lt, after);
     if (rawText == "style")
         return cssContext(before.sliced(tagEnd(lower, lower.lastIndexOf("<style"))), false);
     return {};

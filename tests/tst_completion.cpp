@@ -193,6 +193,9 @@ void TestCompletion::contexts_data()
         << html << "<style>\r\nbody { back|"
         << QStringList{"backdrop-filter", "backface-visibility", "background"} << "ground-co"
         << "<style>\r\nbody { background-color|";
+    QTest::newRow("style hidden from old browsers in a comment")
+        << html << "<style><!--\r\np { co|" << QStringList{"color", "color-scheme"} << ""
+        << "<style><!--\r\np { color|";
     QTest::newRow("style sheet file")
         << "sheet.css"
         << "p {\r\n  col|\r\n}" << QStringList{"color", "color-scheme", "column-count"} << ""
