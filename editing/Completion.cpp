@@ -53,8 +53,16 @@ QStringList candidates(const CompletionContext &context)
     return {};
 }
 
-} // namespace
+// What choosing an entry writes over the typed part, and where the caret ends, counted in
+// bytes from the start of the written text.
+struct CompletionInsertion
+{
+    QByteArray text;
+    qsizetype caret = 0;
+};
 
+// The entries offered in the context, starting with the typed prefix regardless of case, in
+// the order shown.
 QStringList completionEntries(const CompletionContext &context)
 {
     const QString prefix = QString::fromUtf8(context.prefix);
@@ -68,6 +76,7 @@ QStringList completionEntries(const CompletionContext &context)
     return entries;
 }
 
+// What choosing entry writes; after is the text following the part the choice replaces.
 CompletionInsertion completionInsertion(const CompletionContext &context, const QString &entry,
                                         QByteArrayView after)
 {
@@ -99,6 +108,8 @@ CompletionInsertion completionInsertion(const CompletionContext &context, const 
     }
     return insertion;
 }
+
+} // namespace
 
 bool isStyleSheetName(const QString &path)
 {

@@ -3,25 +3,8 @@
 #include "editing/CompletionContext.h"
 
 #include <QObject>
-#include <QStringList>
 
 class SourceEditor;
-
-// What choosing an entry writes over the typed part, and where the caret ends, counted in
-// bytes from the start of the written text.
-struct CompletionInsertion
-{
-    QByteArray text;
-    qsizetype caret = 0;
-};
-
-// The entries offered in the context, starting with the typed prefix (regardless of case),
-// in the order shown.
-QStringList completionEntries(const CompletionContext &context);
-
-// What choosing entry writes; after is the text following the part the choice replaces.
-CompletionInsertion completionInsertion(const CompletionContext &context, const QString &entry,
-                                        QByteArrayView after);
 
 // A file name that makes the document a style sheet.
 bool isStyleSheetName(const QString &path);
