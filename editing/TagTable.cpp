@@ -421,8 +421,15 @@ const QStringList &elementNames()
 
 bool isVoidElement(QByteArrayView name)
 {
-    const ElementRow *row = findElement(name);
-    return row && row->isVoid;
+    // Asked once per start tag while the open elements are walked: a set, not the table.
+    static const QSet<QByteArray> voidNames = [] {
+        QSet<QByteArray> names;
+        for (const ElementRow &row : kElements)
+            if (row.isVoid)
+                names.insert(row.name);
+        return names;
+    }();
+    return voidNames.contains(name.toByteArray().toLower());
 }
 
 QStringList attributesOf(QByteArrayView element)
