@@ -25,6 +25,7 @@ enum class Command {
     Replace,
     GoToLine,
     PreviewInBrowser,
+    CompleteTag,
     CheckPage,
     ExpandAbbreviation,
 };

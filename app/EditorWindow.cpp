@@ -12,6 +12,7 @@
 #include "document/DocumentController.h"
 #include "document/PageSkeleton.h"
 #include "editing/Abbreviation.h"
+#include "editing/Completion.h"
 #include "editing/EditCommands.h"
 #include "editing/FindDialog.h"
 #include "editing/GoToLine.h"
@@ -124,6 +125,7 @@ void EditorWindow::createControls()
     m_editor = new SourceEditor(client);
     new TagMatchMarks(*m_editor);
     m_commands = new CommandHold(*m_editor, this);
+    m_completion = new Completion(*m_editor);
     connect(m_commands, &CommandHold::commandHeld, this, &EditorWindow::onCommandHeld);
     m_editor->setGeometry(160, 64, 536, 416);
     connect(m_editor, &SourceEditor::contentChanged, this, &EditorWindow::onTextChanged);
@@ -293,6 +295,9 @@ void EditorWindow::runCommand(Command command)
     case Command::PreviewInBrowser:
         m_preview->show(editor.wholeText(), m_documents->documentPath(), editor.fileEncoding(),
                         this);
+        break;
+    case Command::CompleteTag:
+        m_completion->show(isStyleSheetName(m_documents->documentPath()));
         break;
     case Command::CheckPage:
         m_pageCheck->checkAndShow();

@@ -13,6 +13,7 @@
 class BrowserPreview;
 class PageCheckRunner;
 class CommandHold;
+class Completion;
 class DocumentController;
 class FindDialog;
 class QListWidget;
@@ -92,6 +93,7 @@ private:
     std::unique_ptr<DocumentController> m_documents;
     CommandHold *m_commands = nullptr;
     FindDialog *m_findDialog = nullptr;
+    Completion *m_completion = nullptr;
     std::unique_ptr<BrowserPreview> m_preview;
     std::unique_ptr<PageCheckRunner> m_pageCheck;
     AbbreviationEngine m_abbreviations; // its script engine is made on first use

@@ -51,6 +51,8 @@ constexpr auto kMenuTable = std::to_array<MenuRow>({
     keyed("查找...", Command::Find, "Ctrl+F"),
     keyed("替换...", Command::Replace, "Ctrl+H"),
     keyed("转到行...", Command::GoToLine, "Ctrl+G"),
+    // Not Ctrl+Space, which Chinese input methods take.
+    keyed("完成标记", Command::CompleteTag, "Alt+/"),
     keyed("展开缩写", Command::ExpandAbbreviation, "Ctrl+E"),
 
     menu("  插入  "),

@@ -239,7 +239,7 @@ void TestApp::menuTree()
          "另存为...", "-", "退出"},
         // Items added to the design's come after a separator, with keys.
         {"撤消", "-", "剪切", "复制", "粘贴", "删除", "-", "选择全部的", "-", "查找... [Ctrl+F]",
-         "替换... [Ctrl+H]", "转到行... [Ctrl+G]", "展开缩写 [Ctrl+E]"},
+         "替换... [Ctrl+H]", "转到行... [Ctrl+G]", "完成标记 [Alt+/]", "展开缩写 [Ctrl+E]"},
         {"超级链接...",
          "图片...",
          "水平线",
@@ -276,14 +276,16 @@ void TestApp::menuTree()
          "-",
          "日期标签",
          "时间标签"},
-        {"vb参考", "html参考", "ihtml参考", "asp参考", "-", "在浏览器中预览 [F12]", "检查网页 [F7]"},
+        {"vb参考", "html参考", "ihtml参考", "asp参考", "-", "在浏览器中预览 [F12]",
+         "检查网页 [F7]"},
         {"加入收藏夹", "设为首页", "调整窗体大小", "IE按钮", "-", "分时问候", "前后退按钮",
          "检测浏览器", "防止网页被他人调用", "IE浏览器滚动条设置"},
         {"筛选", "筛选>SELECT*FROM..WHERE", "筛选>SELECT*FROM..WHERE..LIKE",
          "筛选>SELECT*FROM..WHERE..IN", "筛选>SELECT*FROM..WHERE..BETWEEN", "-", "排序",
          "排序>递增", "排序>递减", "-", "增加记录", "更新记录", "删除记录"},
         {"字体设置", "背景设置", "-", "编码", "编码>GBK (GB18030)", "编码>UTF-8",
-         "编码>UTF-8 (带 BOM)", "编码>-", "编码>Windows (CR LF)", "编码>Unix (LF)", "编码>Mac (CR)"},
+         "编码>UTF-8 (带 BOM)", "编码>-", "编码>Windows (CR LF)", "编码>Unix (LF)",
+         "编码>Mac (CR)"},
         {"关于"},
     };
     const auto menus = window.menuBar()->actions();
