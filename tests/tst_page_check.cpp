@@ -221,10 +221,13 @@ void TestPageCheck::anotherDocumentTakesTheRowsAway()
     if (opens)
         window.documents().openFile(other);
     else
-        QCOMPARE(DialogDriver::runAnswering(
-                     [&] { QVERIFY(runMenuItem(window, QStringLiteral("新建html文件"))); },
-                     {{"question", DialogDriver::press(QMessageBox::No)}}),
-                 QString());
+        QCOMPARE(
+            DialogDriver::runAnswering(
+                [&] {
+                    QVERIFY(DialogTestSupport::runMenuItem(window, QStringLiteral("新建html文件")));
+                },
+                {{"question", DialogDriver::press(QMessageBox::No)}}),
+            QString());
     QVERIFY(!checkWindow->isVisible());
     QCOMPARE(rows(checkWindow), QStringList());
 }
