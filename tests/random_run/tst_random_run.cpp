@@ -11,6 +11,8 @@
 
 #include "app/EditorWindow.h"
 #include "app/StatusBar.h"
+#include "checking/PageCheckRunner.h"
+#include "checking/PageCheckWindow.h"
 #include "editing/FindDialog.h"
 #include "editor/DocumentCodec.h"
 #include "editor/GbkByteCount.h"
@@ -190,6 +192,7 @@ private:
     void clickToolbarButton();
     void doubleClickReference();
     void useFindWindow();
+    void usePageCheckWindow();
     void searchWithPattern(FindDialog &find);
     void resizeWindow();
     void closeWindow();
@@ -288,6 +291,7 @@ void RandomRun::step()
         {5, &RandomRun::clickToolbarButton}, {3, &RandomRun::doubleClickReference},
         {3, &RandomRun::useFindWindow},      {1, &RandomRun::resizeWindow},
         {1, &RandomRun::closeWindow},        {1, &RandomRun::dropFileOnWindow},
+        {1, &RandomRun::usePageCheckWindow},
     };
     int total = 0;
     for (const auto &[weight, action] : actions)
@@ -338,7 +342,7 @@ QStringList RandomRun::brokenInvariants()
                       .arg(status.paneText(kStatusPaneLines), lines);
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (widget->isVisible() && widget != m_window && widget != &m_window->findDialog() &&
-            widget->windowType() != Qt::ToolTip)
+            widget != m_window->pageCheck().checkWindow() && widget->windowType() != Qt::ToolTip)
             broken << QStringLiteral("a window was left open: %1 \"%2\"")
                           .arg(widget->metaObject()->className(), widget->windowTitle());
     for (const std::string &write : WriteWatch::takeViolations())
@@ -537,6 +541,28 @@ void RandomRun::useFindWindow()
         return;
     }
     m_answerer->answerDialog(find);
+}
+
+// The page check's problem list stays open beside the editor too: a row is taken to its
+// place, or the list is closed.
+void RandomRun::usePageCheckWindow()
+{
+    PageCheckWindow *check = m_window->pageCheck().checkWindow();
+    if (!check || !check->isVisible() || check->problemList()->count() == 0) {
+        m_log.push_back(QStringLiteral("menu item \"检查网页\""));
+        m_window->run(Command::CheckPage);
+        return;
+    }
+    if (m_dice->chance(20)) {
+        m_log.push_back(QStringLiteral("close the page check"));
+        check->close();
+        return;
+    }
+    QListWidget *list = check->problemList();
+    QListWidgetItem *item = list->item(m_dice->below(list->count()));
+    list->scrollToItem(item);
+    m_log.push_back(QStringLiteral("double-click the problem \"%1\"").arg(item->text()));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
 void RandomRun::searchWithPattern(FindDialog &find)
