@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -21,6 +22,15 @@ inline QList<QWidget *> visibleTopLevels()
 template <typename W = QWidget> W *named(QWidget *parent, const QString &name)
 {
     return parent->findChild<W *>(name);
+}
+
+// The window's menu item with this caption.
+inline QAction *menuAction(QWidget &window, const QString &caption)
+{
+    for (QAction *action : window.findChildren<QAction *>())
+        if (action->text() == caption)
+            return action;
+    return nullptr;
 }
 
 } // namespace TestSupport

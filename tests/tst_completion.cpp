@@ -20,14 +20,6 @@ using Sci = QsciScintillaBase;
 
 const QString kCaretMark = QStringLiteral("|");
 
-QAction *menuAction(EditorWindow &window, const QString &caption)
-{
-    for (QAction *action : window.findChildren<QAction *>())
-        if (action->text() == caption)
-            return action;
-    return nullptr;
-}
-
 // The editor's text with the caret shown as '|'.
 QString textWithCaret(SourceEditor &editor)
 {

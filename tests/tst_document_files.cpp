@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -94,6 +93,36 @@ void makeUnopenable(const QTemporaryDir &dir, const QString &name, const QByteAr
         writeBytes(path, bytes);
     }
 }
+
+// While it lives, writes stop at a file-size limit of 4096 bytes when asked to, and the
+// folder is open to everyone again at the end. The program ignores the signal the kernel
+// sends at the limit, as it does from start-up (tests/file_size_limit.sh checks that of the
+// real program), so the write comes up short instead.
+class SmallFileLimit
+{
+public:
+    SmallFileLimit(bool lowered, QString folder) : m_folder(std::move(folder))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        ignoreWriteSignals();
+        rlimit limit = m_old;
+        limit.rlim_cur = 4096;
+        m_ok = !lowered || setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~SmallFileLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        QFile::setPermissions(m_folder, kEveryoneAll);
+    }
+    SmallFileLimit(const SmallFileLimit &) = delete;
+    SmallFileLimit &operator=(const SmallFileLimit &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_folder;
+    rlimit m_old{};
+    bool m_ok = true;
+};
 
 // A 64 KB file system mounted on a folder while it lives, to fill up.
 class SmallDisk
@@ -303,21 +332,9 @@ void TestDocumentFiles::failedSave()
     const QStringList entriesBefore =
         QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
 
-    // The text outgrows the file-size limit, so the write comes up short; the program ignores
-    // the signal the kernel sends then, as it does from start-up (tests/file_size_limit.sh
-    // checks that of the real program).
-    rlimit oldLimit{};
-    getrlimit(RLIMIT_FSIZE, &oldLimit);
-    ignoreWriteSignals();
-    const auto restore = qScopeGuard([&] {
-        setrlimit(RLIMIT_FSIZE, &oldLimit);
-        QFile::setPermissions(folder, kEveryoneAll);
-    });
-    if (reason == qt_error_string(EFBIG)) {
-        rlimit limit = oldLimit;
-        limit.rlim_cur = 4096;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
-    }
+    // The text outgrows the file-size limit, so the write comes up short.
+    const SmallFileLimit limit(reason == qt_error_string(EFBIG), folder);
+    QVERIFY(limit.ok());
 
     EditorWindow window;
     const QString text = QString(textSize, u'x');
@@ -372,18 +389,8 @@ void TestDocumentFiles::savesInPlaceInClosedFolder()
     struct stat before = {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
 
-    rlimit oldLimit{};
-    getrlimit(RLIMIT_FSIZE, &oldLimit);
-    ignoreWriteSignals();
-    const auto restore = qScopeGuard([&] {
-        setrlimit(RLIMIT_FSIZE, &oldLimit);
-        QFile::setPermissions(folder, kEveryoneAll);
-    });
-    if (!reason.isEmpty()) {
-        rlimit limit = oldLimit;
-        limit.rlim_cur = 4096;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
-    }
+    const SmallFileLimit limit(!reason.isEmpty(), folder);
+    QVERIFY(limit.ok());
 
     EditorWindow window;
     const QString text = QString(textSize, u'x');

@@ -19,14 +19,6 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-QAction *menuAction(EditorWindow &window, const QString &caption)
-{
-    for (QAction *action : window.findChildren<QAction *>())
-        if (action->text() == caption)
-            return action;
-    return nullptr;
-}
-
 // Lines (from 0) where a fold starts.
 QList<int> foldHeaders(SourceEditor &editor)
 {

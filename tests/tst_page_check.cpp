@@ -25,14 +25,6 @@ using namespace TestSupport;
 
 namespace {
 
-QAction *menuAction(EditorWindow &window, const QString &caption)
-{
-    for (QAction *action : window.findChildren<QAction *>())
-        if (action->text() == caption)
-            return action;
-    return nullptr;
-}
-
 PageCheckWindow *checkThroughMenu(EditorWindow &window)
 {
     menuAction(window, QStringLiteral("检查网页"))->trigger();

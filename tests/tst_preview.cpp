@@ -28,14 +28,6 @@ public Q_SLOTS:
 
 namespace {
 
-QAction *menuAction(EditorWindow &window, const QString &caption)
-{
-    for (QAction *action : window.findChildren<QAction *>())
-        if (action->text() == caption)
-            return action;
-    return nullptr;
-}
-
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);

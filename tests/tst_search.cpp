@@ -23,14 +23,6 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-QAction *menuAction(EditorWindow &window, const QString &caption)
-{
-    for (QAction *action : window.findChildren<QAction *>())
-        if (action->text() == caption)
-            return action;
-    return nullptr;
-}
-
 // The captions of a menu of the bar, separators as "-".
 QStringList menuCaptions(EditorWindow &window, const QString &title)
 {
