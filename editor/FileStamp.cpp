@@ -69,10 +69,10 @@ FileStamp lookAt(int descriptor)
 
 DiskChange changeSince(const QString &path, FileStamp &stamp)
 {
-    if (!QFileInfo::exists(path))
-        return DiskChange::Deleted;
     const FileStamp now = lookAt(path);
-    if (!now.known || now.size != stamp.size)
+    if (!now.known)
+        return QFileInfo::exists(path) ? DiskChange::Changed : DiskChange::Deleted;
+    if (now.size != stamp.size)
         return DiskChange::Changed;
     if (now.modifiedNs == stamp.modifiedNs)
         return DiskChange::None;

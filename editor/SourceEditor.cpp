@@ -291,7 +291,12 @@ void SourceEditor::convertLineBreaks(LineBreak lineBreak)
                       0L);
     convertEols(mode);
     endUndoAction();
-    if (mode == before)
+    takeLineBreakMode(mode);
+}
+
+void SourceEditor::takeLineBreakMode(EolMode mode)
+{
+    if (mode == eolMode())
         return;
     setEolMode(mode);
     Q_EMIT formatChanged();
@@ -300,11 +305,7 @@ void SourceEditor::convertLineBreaks(LineBreak lineBreak)
 void SourceEditor::onLineBreakStyleUndone(int type, int token)
 {
     const auto [before, after] = styleChangeOf(token);
-    const EolMode mode = (type & SC_PERFORMED_UNDO) ? before : after;
-    if (mode == eolMode())
-        return;
-    setEolMode(mode);
-    Q_EMIT formatChanged();
+    takeLineBreakMode((type & SC_PERFORMED_UNDO) ? before : after);
 }
 
 LineBreak SourceEditor::firstLineBreak() const

@@ -154,6 +154,8 @@ private:
                     int foldNow, int foldBefore, int token);
     // Undo and redo of a line-break conversion set the style the conversion left or found.
     void onLineBreakStyleUndone(int type, int token);
+    // Enter, paste and InsertAtCaret put this line break from now on.
+    void takeLineBreakMode(EolMode mode);
     TextMeasure measureAround(long from, long to) const;
     qsizetype findStrayMark(qsizetype from) const;
     LineBreak firstLineBreak() const;
