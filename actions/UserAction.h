@@ -3,9 +3,9 @@
 #include "actions/Command.h"
 #include "dialogs/DialogKind.h"
 #include "document/EncodingChoice.h"
-#include "editor/TextEncoding.h"
 #include "reference/ReferencePage.h"
 #include "snippets/SnippetId.h"
+#include "text/TextEncoding.h"
 
 #include <variant>
 

@@ -16,12 +16,12 @@
 #include "editing/EditCommands.h"
 #include "editing/FindDialog.h"
 #include "editing/GoToLine.h"
-#include "editor/GbkByteCount.h"
 #include "editor/SourceEditor.h"
 #include "platform/OuterSizeFitter.h"
 #include "reference/ReferenceLists.h"
 #include "snippets/SnippetCatalogue.h"
 #include "snippets/ToolbarTabs.h"
+#include "text/GbkByteCount.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -368,13 +368,23 @@ void EditorWindow::onEditorUpdated(int updated)
 
 void EditorWindow::onEditorRightButton(const QPoint &globalPos)
 {
-    editMenuAction(Command::Undo)->setEnabled(m_editor->isModified());
+    enableEditMenuItem(Command::Undo, m_editor->isModified());
     const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
-    editMenuAction(Command::Paste)->setEnabled(clipboard && clipboard->hasText());
+    enableEditMenuItem(Command::Paste, clipboard && clipboard->hasText());
     const bool hasSelection = m_editor->SelectionLength() != 0;
     for (Command command : {Command::Cut, Command::Copy, Command::Delete})
-        editMenuAction(command)->setEnabled(hasSelection);
+        enableEditMenuItem(command, hasSelection);
     m_contextMenu->exec(globalPos);
+}
+
+void EditorWindow::enableEditMenuItem(Command command, bool enabled)
+{
+    // The context menu shows the Edit menu's own items; a menu table without the item leaves
+    // nothing to enable.
+    QAction *action = editMenuAction(command);
+    Q_ASSERT_X(action, "EditorWindow::enableEditMenuItem", "the Edit menu lacks the command");
+    if (action)
+        action->setEnabled(enabled);
 }
 
 void EditorWindow::onFilesDropped(const QStringList &paths)

@@ -74,6 +74,7 @@ private:
     // The document's form and notices after the status panes.
     void showDocumentStatus();
     void onEditorRightButton(const QPoint &globalPos);
+    void enableEditMenuItem(Command command, bool enabled);
     void onFilesDropped(const QStringList &paths);
     void openDropped(const QStringList &paths);
     // Tells the user that a command waits for the one that runs.

@@ -1,6 +1,6 @@
 #include "bench/GeneratedPage.h"
 
-#include "editor/GbkByteCount.h"
+#include "text/GbkByteCount.h"
 
 namespace {
 

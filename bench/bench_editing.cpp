@@ -6,8 +6,8 @@
 #include "bench/QtBenchmarkMain.h"
 
 #include "app/EditorWindow.h"
-#include "editor/GbkByteCount.h"
 #include "editor/SourceEditor.h"
+#include "text/GbkByteCount.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -124,7 +124,7 @@ void typingAfterLoad(benchmark::State &state)
 }
 
 // What the change handler writes into the status bar, with the size measured either way.
-void statusRefresh(benchmark::State &state, qsizetype (SourceEditor::*size)() const)
+template <typename Size> void statusRefresh(benchmark::State &state, Size size)
 {
     SourceEditor &editor = *windowWith(state.range(0)).editor();
     for (auto _ : state) {

@@ -2,8 +2,8 @@
 
 #include "checking/PageCheckWindow.h"
 #include "editor/SourceEditor.h"
-#include "editor/WorkProgress.h"
 #include "editor/WorkerGate.h"
+#include "platform/WorkProgress.h"
 
 #include <QAbstractEventDispatcher>
 #include <QThread>

@@ -1,15 +1,17 @@
 # Fails the build when a source includes a header from a folder above its own layer.
-# The foundation (editor/, platform/) includes only the foundation; the features include the
-# foundation and each other, never the window (app/) or the tools. Run with -DROOT=<source dir>.
+# The foundation has three floors: text/ (bytes and text, Qt Core only) includes nothing else of
+# ours; platform/ includes text/; editor/ includes both. The features include the foundation and
+# each other, never the window (app/) or the tools. Run with -DROOT=<source dir>.
 cmake_policy(SET CMP0057 NEW)
-set(foundation editor platform)
+set(foundation text platform editor)
 set(features actions document appearance editing checking snippets reference dialogs skinkit)
-set(allowed_editor editor)
-set(allowed_platform editor platform)
+set(allowed_text text)
+set(allowed_platform text platform)
+set(allowed_editor text platform editor)
 set(allowed_feature ${foundation} ${features})
 
 set(violations "")
-foreach(layer editor platform ${features})
+foreach(layer ${foundation} ${features})
   if(layer IN_LIST features)
     set(allowed ${allowed_feature})
   else()

@@ -1,8 +1,8 @@
 #include "document/BrowserPreview.h"
 
 #include "document/PageHead.h"
-#include "editor/DocumentCodec.h"
 #include "editor/DocumentFile.h"
+#include "text/DocumentCodec.h"
 
 #include <QDesktopServices>
 #include <QDir>

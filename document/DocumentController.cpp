@@ -3,10 +3,10 @@
 #include "document/DeclarationQuestion.h"
 #include "document/DocumentTemplates.h"
 #include "document/PageSkeleton.h"
-#include "editor/CharsetDeclaration.h"
 #include "editor/DocumentLoader.h"
 #include "editor/SourceEditor.h"
 #include "platform/FileDialog.h"
+#include "text/CharsetDeclaration.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "document/SaveChangesPrompt.h"
 #include "editor/DocumentSaver.h"
 #include "editor/FileStamp.h"
-#include "editor/TextEncoding.h"
+#include "text/TextEncoding.h"
 
 #include <QString>
 #include <QStringList>

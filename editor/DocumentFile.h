@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/DocumentCodec.h"
 #include "editor/FileStamp.h"
+#include "text/DocumentCodec.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

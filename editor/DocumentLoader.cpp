@@ -2,8 +2,8 @@
 
 #include "editor/DocumentFile.h"
 #include "editor/MappedFileGuard.h"
-#include "editor/WorkProgress.h"
 #include "editor/WorkerGate.h"
+#include "platform/WorkProgress.h"
 
 #include <QAbstractEventDispatcher>
 #include <Qsci/qsciscintillabase.h>

@@ -2,7 +2,7 @@
 
 #include "editor/FileStamp.h"
 #include "editor/ScintillaDocument.h"
-#include "editor/TextEncoding.h"
+#include "text/TextEncoding.h"
 
 #include <QString>
 

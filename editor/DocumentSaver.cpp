@@ -1,10 +1,10 @@
 #include "editor/DocumentSaver.h"
 
 #include "editor/DocumentFile.h"
-#include "editor/EncodeInPieces.h"
 #include "editor/SourceEditor.h"
-#include "editor/WorkProgress.h"
 #include "editor/WorkerGate.h"
+#include "platform/WorkProgress.h"
+#include "text/EncodeInPieces.h"
 
 #include <QAbstractEventDispatcher>
 #include <QFileInfo>

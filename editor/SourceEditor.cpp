@@ -1,6 +1,6 @@
 #include "editor/SourceEditor.h"
 
-#include "editor/Utf8Sequence.h"
+#include "text/Utf8Sequence.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -123,10 +123,9 @@ void SourceEditor::insertPieces(std::span<const char *const> pieces)
 
 int SourceEditor::SelectionLength() const
 {
-    auto *self = const_cast<SourceEditor *>(this);
-    const long start = self->SendScintilla(SCI_GETSELECTIONSTART);
-    const long end = self->SendScintilla(SCI_GETSELECTIONEND);
-    return static_cast<int>(self->SendScintilla(SCI_COUNTCHARACTERS, start, end));
+    const long start = SendScintilla(SCI_GETSELECTIONSTART);
+    const long end = SendScintilla(SCI_GETSELECTIONEND);
+    return static_cast<int>(SendScintilla(SCI_COUNTCHARACTERS, start, end));
 }
 
 void SourceEditor::setSelectionLength(int length)
@@ -225,30 +224,27 @@ void SourceEditor::showStrayMarks()
     }
 }
 
-QByteArrayView SourceEditor::utf8Text() const
+QByteArrayView SourceEditor::utf8Text()
 {
-    auto *self = const_cast<SourceEditor *>(this);
-    const auto length = static_cast<qsizetype>(self->SendScintilla(SCI_GETLENGTH));
-    const auto *bytes =
-        reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
+    const auto length = static_cast<qsizetype>(SendScintilla(SCI_GETLENGTH));
+    const auto *bytes = reinterpret_cast<const char *>(SendScintilla(SCI_GETCHARACTERPOINTER));
     return {bytes, length};
 }
 
 void SourceEditor::copyUtf8Text(char *into) const
 {
-    auto *self = const_cast<SourceEditor *>(this);
-    const long length = self->SendScintilla(SCI_GETLENGTH);
+    const long length = SendScintilla(SCI_GETLENGTH);
     // The text lies in two parts around the buffer's gap; neither pointer moves the gap.
-    const long gap = self->SendScintilla(SCI_GETGAPPOSITION);
+    const long gap = SendScintilla(SCI_GETGAPPOSITION);
     const auto *before =
-        reinterpret_cast<const char *>(self->SendScintilla(SCI_GETRANGEPOINTER, 0UL, gap));
+        reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, 0UL, gap));
     const auto *after = reinterpret_cast<const char *>(
-        self->SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(gap), length - gap));
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(gap), length - gap));
     std::copy_n(before, gap, into);
     std::copy_n(after, length - gap, into + gap);
 }
 
-QString SourceEditor::wholeText() const
+QString SourceEditor::wholeText()
 {
     // text() stops at a NUL character and drops a leading U+FEFF; a document keeps both.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
@@ -310,16 +306,14 @@ void SourceEditor::onLineBreakStyleUndone(int type, int token)
 
 LineBreak SourceEditor::firstLineBreak() const
 {
-    auto *self = const_cast<SourceEditor *>(this);
-    const long end = self->SendScintilla(SCI_GETLINEENDPOSITION, 0UL);
-    const long length = self->SendScintilla(SCI_GETLENGTH);
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, 0UL);
+    const long length = SendScintilla(SCI_GETLENGTH);
     if (end >= length)
         return LineBreak::CrLf; // none: the style of a new document
-    if (self->SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(end)) == '\n')
+    if (SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(end)) == '\n')
         return LineBreak::Lf;
-    const bool pair =
-        end + 1 < length &&
-        self->SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(end + 1)) == '\n';
+    const bool pair = end + 1 < length &&
+                      SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(end + 1)) == '\n';
     return pair ? LineBreak::CrLf : LineBreak::Cr;
 }
 
@@ -328,19 +322,18 @@ qsizetype SourceEditor::encodedSize() const
     return m_measure.bytes + byteOrderMarkSize(m_encoding);
 }
 
-qsizetype SourceEditor::countEncodedSize() const
+qsizetype SourceEditor::countEncodedSize()
 {
     return measureText(m_encoding.encoding, utf8Text()).bytes + byteOrderMarkSize(m_encoding);
 }
 
-qsizetype SourceEditor::findStrayMark(qsizetype from) const
+qsizetype SourceEditor::findStrayMark(qsizetype from)
 {
-    auto *self = const_cast<SourceEditor *>(this);
-    const long length = self->SendScintilla(SCI_GETLENGTH);
+    const long length = SendScintilla(SCI_GETLENGTH);
     if (from >= length)
         return -1;
     const auto *rest = reinterpret_cast<const char *>(
-        self->SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), length - from));
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), length - from));
     const qsizetype at = findMark(QByteArrayView(rest, length - from));
     return at < 0 ? -1 : from + at;
 }
@@ -358,7 +351,7 @@ int SourceEditor::firstStrayLine()
            1;
 }
 
-TextMeasure SourceEditor::measureAround(long from, long to) const
+TextMeasure SourceEditor::measureAround(long from, long to)
 {
     // A character is at most 4 bytes: stray bytes up to 3 either side of a change can join
     // the changed bytes in one character, or be left over as replacement characters.

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "editor/CaretColumn.h"
-#include "editor/EncodedSize.h"
 #include "editor/ScintillaDocument.h"
-#include "editor/StrayMarkTracker.h"
-#include "editor/TextEncoding.h"
+#include "text/EncodedSize.h"
+#include "text/StrayMarkTracker.h"
+#include "text/TextEncoding.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -38,7 +38,7 @@ public:
     void setSelectionLength(int length);
 
     // The whole text, every character of the buffer included.
-    QString wholeText() const;
+    QString wholeText();
 
     // Line of the caret, counted from 1.
     int caretLine() const;
@@ -46,10 +46,10 @@ public:
     // wherever the caret stands: see CaretColumn.
     qsizetype caretColumn() const;
 
-    // The editor's UTF-8 buffer, valid until the next change.
-    QByteArrayView utf8Text() const;
-    // Copies the UTF-8 text into room for length() bytes, leaving the editor's buffer as it is
-    // (utf8Text() may move or grow it first).
+    // The editor's UTF-8 buffer in one piece, valid until the next change. Scintilla closes
+    // the gap of its buffer for it, which moves text: not for a const editor.
+    QByteArrayView utf8Text();
+    // Copies the UTF-8 text into room for length() bytes, leaving the editor's buffer as it is.
     void copyUtf8Text(char *into) const;
 
     // The encoding the document is written in. Changing it converts nothing in the text.
@@ -66,7 +66,7 @@ public:
     // the document's size.
     qsizetype encodedSize() const;
     // The same figure measured over the whole buffer.
-    qsizetype countEncodedSize() const;
+    qsizetype countEncodedSize();
     // Stray bytes of the file kept in the text as marks, and the line of the first (from 1;
     // 0 when there is none).
     qsizetype strayByteCount() const { return m_measure.strays; }
@@ -156,8 +156,8 @@ private:
     void onLineBreakStyleUndone(int type, int token);
     // Enter, paste and InsertAtCaret put this line break from now on.
     void takeLineBreakMode(EolMode mode);
-    TextMeasure measureAround(long from, long to) const;
-    qsizetype findStrayMark(qsizetype from) const;
+    TextMeasure measureAround(long from, long to);
+    qsizetype findStrayMark(qsizetype from);
     LineBreak firstLineBreak() const;
     // The lexer's default font and colours for the editor's own style, drawn while the lexer
     // is off.

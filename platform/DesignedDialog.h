@@ -58,10 +58,13 @@ protected:
     // Creates the controls of the design, in order.
     void buildControls(std::span<const ControlRow> design);
 
-    // The control of the design with this name.
+    // The control of the design with this name. A name the design lacks, or a control of
+    // another kind, is a fault of the dialog's code: debug builds stop at it.
     template <typename W> W *control(const char *name) const
     {
-        return qobject_cast<W *>(m_controls.value(QString::fromUtf8(name)));
+        auto *found = qobject_cast<W *>(m_controls.value(QString::fromUtf8(name)));
+        Q_ASSERT_X(found, "DesignedDialog::control", name);
+        return found;
     }
 
     // What the OK button does; by default it closes the dialog as accepted.

@@ -2,9 +2,9 @@
 
 #include "app/EditorWindow.h"
 #include "document/PageSkeleton.h"
-#include "editor/DocumentCodec.h"
 #include "editor/SourceEditor.h"
 #include "editor/WorkerGate.h"
+#include "text/DocumentCodec.h"
 
 #include <QAction>
 #include <QApplication>

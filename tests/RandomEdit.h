@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/DocumentCodec.h"
 #include "editor/SourceEditor.h"
+#include "text/DocumentCodec.h"
 
 #include <QByteArray>
 #include <QString>
@@ -85,7 +85,7 @@ inline void rawEdit(SourceEditor &editor, const Next &next)
 }
 
 // The reference measure: the bytes Save writes for the editor's text.
-inline qsizetype savedSize(const SourceEditor &editor)
+inline qsizetype savedSize(SourceEditor &editor)
 {
     return encodeDocument(editor.utf8Text(), editor.fileEncoding()).size();
 }

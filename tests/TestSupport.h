@@ -24,13 +24,14 @@ template <typename W = QWidget> W *named(QWidget *parent, const QString &name)
     return parent->findChild<W *>(name);
 }
 
-// The window's menu item with this caption.
+// The window's menu item with this caption. A caption the window lacks stops the test program
+// with its name, where a null item would end it in a crash further on.
 inline QAction *menuAction(QWidget &window, const QString &caption)
 {
     for (QAction *action : window.findChildren<QAction *>())
         if (action->text() == caption)
             return action;
-    return nullptr;
+    qFatal("the window has no menu item \"%s\"", qUtf8Printable(caption));
 }
 
 } // namespace TestSupport

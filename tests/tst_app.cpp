@@ -4,8 +4,8 @@
 #include "app/EditorWindow.h"
 #include "app/StatusBar.h"
 #include "document/PageSkeleton.h"
-#include "editor/GbkByteCount.h"
 #include "editor/SourceEditor.h"
+#include "text/GbkByteCount.h"
 
 #include <QClipboard>
 #include <QListWidget>

@@ -3,8 +3,8 @@
 
 #include "app/EditorWindow.h"
 #include "app/StatusBar.h"
-#include "editor/GbkByteCount.h"
 #include "editor/SourceEditor.h"
+#include "text/GbkByteCount.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -3,7 +3,9 @@
 #include "platform/DesignedDialog.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -40,6 +42,8 @@ public:
 
     int confirmations = 0;
 
+    template <typename W> W *lookUp(const char *name) const { return control<W>(name); }
+
 protected:
     void confirm() override
     {
@@ -61,6 +65,7 @@ private Q_SLOTS:
     void radioButtonsOfOneContainerAnswerOneQuestion();
     void okConfirmsAndCancelRejects_data();
     void okConfirmsAndCancelRejects();
+    void misspeltControlNameStopsDebugBuilds();
 };
 
 void TestDesignedDialog::cleanup()
@@ -161,6 +166,33 @@ void TestDesignedDialog::okConfirmsAndCancelRejects()
     QCOMPARE(dialog.confirmations, confirmations);
     QCOMPARE(dialog.result(), result);
     QVERIFY(!dialog.isVisible());
+}
+
+void TestDesignedDialog::misspeltControlNameStopsDebugBuilds()
+{
+    // The child run of this test: the lookup below must not return.
+    if (qEnvironmentVariableIsSet("TIVELLE_LOOK_UP_MISSPELT")) {
+        const SampleDialog dialog;
+        dialog.lookUp<QRadioButton>("单选框9");
+        return;
+    }
+    const SampleDialog dialog;
+    QCOMPARE(dialog.lookUp<QRadioButton>("单选框1")->text(), QStringLiteral("是"));
+    QCOMPARE(dialog.lookUp<QPushButton>("超级按钮2")->text(), QStringLiteral("取消"));
+#ifdef QT_NO_DEBUG
+    QSKIP("a release build returns null for a name the design lacks");
+#else
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TIVELLE_LOOK_UP_MISSPELT"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("misspeltControlNameStopsDebugBuilds")});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY2(child.readAllStandardError().contains("DesignedDialog::control"),
+             "the stop names the lookup");
+#endif
 }
 
 QTEST_MAIN(TestDesignedDialog)

@@ -7,9 +7,9 @@
 #include "document/DocumentController.h"
 #include "editor/DocumentFile.h"
 #include "editor/DocumentLoader.h"
-#include "editor/GbkByteCount.h"
 #include "editor/ScintillaDocument.h"
 #include "editor/SourceEditor.h"
+#include "text/GbkByteCount.h"
 
 #include <QTemporaryDir>
 #include <Qsci/qscilexerhtml.h>

@@ -6,10 +6,10 @@
 #include "app/StatusBar.h"
 #include "document/DocumentController.h"
 #include "editor/DocumentFile.h"
-#include "editor/GbkByteCount.h"
 #include "editor/MappedFileGuard.h"
 #include "editor/SourceEditor.h"
 #include "platform/ProcessSignals.h"
+#include "text/GbkByteCount.h"
 
 #include <QDir>
 #include <QFile>

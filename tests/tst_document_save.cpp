@@ -4,9 +4,9 @@
 
 #include "app/EditorWindow.h"
 #include "document/DocumentController.h"
-#include "editor/DocumentCodec.h"
-#include "editor/EncodeInPieces.h"
 #include "editor/SourceEditor.h"
+#include "text/DocumentCodec.h"
+#include "text/EncodeInPieces.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,13 +1,13 @@
 #include "DialogDriver.h"
+#include "EncodingRows.h"
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
 #include "app/StatusBar.h"
 #include "document/DocumentController.h"
-#include "editor/CharsetDeclaration.h"
 #include "editor/DocumentFile.h"
-#include "editor/GbkByteCount.h"
 #include "editor/SourceEditor.h"
+#include "text/GbkByteCount.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -24,6 +24,7 @@
 #include <QtTest>
 
 using namespace TestSupport;
+using namespace EncodingRows;
 
 namespace {
 
@@ -38,35 +39,6 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray utf8(const char *text)
-{
-    return QByteArray(text);
-}
-
-QByteArray gbk(const QString &text)
-{
-    return encodeDocument(text);
-}
-
-QByteArray utf16(const QString &text, bool bigEndian)
-{
-    QByteArray bytes;
-    for (const QChar unit : text) {
-        const char high = static_cast<char>(unit.unicode() >> 8);
-        const char low = static_cast<char>(unit.unicode() & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
-
-// The mark a stray byte is shown as in the editor's text.
-QString mark(int byte)
-{
-    const char32_t cp = 0x10FE00 + byte;
-    return QString::fromUcs4(&cp, 1);
 }
 
 QAction *menuItem(QMenu *menu, const QString &caption)
@@ -124,9 +96,6 @@ private Q_SLOTS:
     void cleanup();
     void openAndSave_data();
     void openAndSave();
-    void binaryRefused();
-    void declarations_data();
-    void declarations();
     void typedText_data();
     void typedText();
     void lineBreaksFollowTheDocument_data();
@@ -147,86 +116,7 @@ void TestEncodings::cleanup()
 
 void TestEncodings::openAndSave_data()
 {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("text");   // as the editor shows it, marks included
-    QTest::addColumn<QString>("format"); // after the status panes
-    QTest::addColumn<int>("strays");
-
-    const QString page = QStringLiteral("<p>中文</p>\r\n");
-    QTest::newRow("GBK, CR LF") << gbk(page) << page << "GBK · CRLF" << 0;
-    QTest::newRow("GBK, four-byte GB18030 code")
-        << QByteArray("a\x94\x39\xFC\x36") << QStringLiteral("a\U0001F600") << "GBK · CRLF" << 0;
-    QTest::newRow("GBK between line breaks and digits")
-        << QByteArray("1\xD6\xD0\r\n\x94\x39\xFC\x36"
-                      "2\xCE\xC4 3")
-        << QStringLiteral("1中\r\n\U0001F6002文 3") << "GBK · CRLF" << 0;
-    QTest::newRow("GBK 联通 is not taken for UTF-8")
-        << QByteArray("\xC1\xAA\xCD\xA8") << QStringLiteral("联通") << "GBK · CRLF" << 0;
-    QTest::newRow("UTF-8, LF") << utf8("<p>中文</p>\n<p>网页</p>\n")
-                               << QStringLiteral("<p>中文</p>\n<p>网页</p>\n") << "UTF-8 · LF" << 0;
-    QTest::newRow("short UTF-8 that is also valid GB18030")
-        << utf8("<p>中文</p>") << QStringLiteral("<p>中文</p>") << "UTF-8 · CRLF" << 0;
-    QTest::newRow("UTF-8 with BOM") << utf8("\xEF\xBB\xBF<p>中</p>\r\n")
-                                    << QStringLiteral("<p>中</p>\r\n") << "UTF-8 BOM · CRLF" << 0;
-    QTest::newRow("UTF-16LE") << QByteArray("\xFF\xFE") + utf16(page, false) << page
-                              << "UTF-16LE · CRLF" << 0;
-    QTest::newRow("UTF-16BE, LF") << QByteArray("\xFE\xFF") + utf16(u"<p>\U0001F600</p>\n"_qs, true)
-                                  << QStringLiteral("<p>\U0001F600</p>\n") << "UTF-16BE · LF" << 0;
-    QTest::newRow("UTF-16 with a NUL character")
-        << QByteArray("\xFF\xFE") + utf16(QString(QChar(0)) + u"a"_qs, false)
-        << QString(QChar(0)) + u"a"_qs << "UTF-16LE · CRLF" << 0;
-    QTest::newRow("GB18030 byte-order mark")
-        << QByteArray("\x84\x31\x95\x33") + gbk(page) << page << "GBK BOM · CRLF" << 0;
-    QTest::newRow("ASCII without declaration") << utf8("<p>a</p>\r\n") << "<p>a</p>\r\n"
-                                               << "GBK · CRLF" << 0;
-    QTest::newRow("ASCII declaring UTF-8")
-        << utf8("<meta charset=\"utf-8\">\n") << "<meta charset=\"utf-8\">\n"
-        << "UTF-8 · LF" << 0;
-    QTest::newRow("ASCII declaring GBK") << utf8("<meta charset=gbk>\n") << "<meta charset=gbk>\n"
-                                         << "GBK · LF" << 0;
-    QTest::newRow("CR line breaks") << utf8("a\rb\r") << "a\rb\r"
-                                    << "GBK · CR" << 0;
-    QTest::newRow("mixed line breaks, LF first") << utf8("a\nb\r\nc\rd") << "a\nb\r\nc\rd"
-                                                 << "GBK · LF" << 0;
-    QTest::newRow("stray byte at the start of GBK")
-        << QByteArray("\x80<p>\xD6\xD0</p>") << mark(0x80) + u"<p>中</p>"_qs << "GBK · CRLF" << 1;
-    QTest::newRow("stray byte in the middle of GBK")
-        << QByteArray("<p>\xD6\xD0\xFF\xCE\xC4</p>") << u"<p>中"_qs + mark(0xFF) + u"文</p>"_qs
-        << "GBK · CRLF" << 1;
-    QTest::newRow("lone lead byte at the end of GBK")
-        << QByteArray("<p>\xD6\xD0</p>\r\n\x81") << u"<p>中</p>\r\n"_qs + mark(0x81) << "GBK · CRLF"
-        << 1;
-    QTest::newRow("GBK lead byte before a blank")
-        << QByteArray("a\x81\x20z") << u"a"_qs + mark(0x81) + u" z"_qs << "GBK · CRLF" << 1;
-    QTest::newRow("GBK ends inside a four-byte code")
-        << QByteArray("abc\x81\x30\x81") << u"abc"_qs + mark(0x81) + u"0"_qs + mark(0x81)
-        << "GBK · CRLF" << 2;
-    QTest::newRow("stray bytes either side of a piece end")
-        << QByteArray("\xFF\x0F\xFF") << mark(0xFF) + u"\x0F"_qs + mark(0xFF) << "GBK · CRLF" << 2;
-    QTest::newRow("neighbouring stray bytes stay apart")
-        << QByteArray("\xC3\xFF\x80") << mark(0xC3) + mark(0xFF) + mark(0x80) << "GBK · CRLF" << 3;
-    QTest::newRow("UTF-8 with a stray byte, fewer than as GBK")
-        << utf8("<p>中</p>\xFF\n") << u"<p>中</p>"_qs + mark(0xFF) + u"\n"_qs << "UTF-8 · LF" << 1;
-    QTest::newRow("a tie goes to the declared UTF-8")
-        << utf8("<meta charset=\"utf-8\">中文\xFF")
-        << u"<meta charset=\"utf-8\">中文"_qs + mark(0xFF) << "UTF-8 · CRLF" << 1;
-    QStringDecoder gb18030("GB18030");
-    QTest::newRow("a tie without declaration goes to GBK")
-        << utf8("中文\xFF") << QString(gb18030.decode(utf8("中文"))) + mark(0xFF) << "GBK · CRLF"
-        << 1;
-    QTest::newRow("UTF-8 with BOM and a stray byte")
-        << utf8("\xEF\xBB\xBF\xE4\xB8!") << mark(0xE4) + mark(0xB8) + u"!"_qs << "UTF-8 BOM · CRLF"
-        << 2;
-    QTest::newRow("UTF-16 lone surrogate and half a unit")
-        << QByteArray("\xFF\xFE"
-                      "a\0\x00\xD8"
-                      "b\0c",
-                      9)
-        << u"a"_qs + mark(0x00) + mark(0xD8) + u"b"_qs + mark(u'c') << "UTF-16LE · CRLF" << 3;
-    QTest::newRow("a character of the marks' own range")
-        << utf8("<p>\xF4\x8F\xBA\x80</p>\n")
-        << u"<p>"_qs + mark(0xF4) + mark(0x8F) + mark(0xBA) + mark(0x80) + u"</p>\n"_qs
-        << "UTF-8 · LF" << 4;
+    EncodingRows::addPages();
 }
 
 void TestEncodings::openAndSave()
@@ -254,83 +144,6 @@ void TestEncodings::openAndSave()
 
     QVERIFY(window.documents().saveFile(saved));
     QCOMPARE(fileBytes(saved), bytes);
-
-    // Big files decode in pieces: every piece size gives the same text and verdict.
-    const DocumentText whole = decodeDocument(bytes);
-    for (qsizetype pieceSize = 1; pieceSize <= 5; ++pieceSize) {
-        const DocumentText pieces = decodeDocument(bytes, pieceSize);
-        QCOMPARE(pieces.utf8, whole.utf8);
-        QVERIFY(pieces.result.encoding == whole.result.encoding);
-        QCOMPARE(pieces.result.strayBytes, whole.result.strayBytes);
-    }
-}
-
-void TestEncodings::binaryRefused()
-{
-    // NUL bytes mark a binary file unless the file is UTF-16.
-    for (const QByteArray &bytes : {QByteArray("GIF89a\0\x01", 8), QByteArray("\xEF\xBB\xBFa\0", 5),
-                                    QByteArray("\xD6\xD0\0", 3)}) {
-        const DocumentText document = decodeDocument(bytes);
-        QVERIFY2(!document.result.ok(), bytes.toHex().constData());
-        QVERIFY(document.utf8.isEmpty());
-    }
-}
-
-void TestEncodings::declarations_data()
-{
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QByteArray>("value"); // empty: no declaration
-    QTest::addColumn<int>("family");
-
-    const int gbkFamily = static_cast<int>(CharsetFamily::Gbk);
-    const int utf8Family = static_cast<int>(CharsetFamily::Utf8);
-    QTest::newRow("meta charset, quoted")
-        << QByteArray("<meta charset=\"UTF-8\">") << QByteArray("UTF-8") << utf8Family;
-    QTest::newRow("meta charset, single quotes, upper case")
-        << QByteArray("<META CHARSET='gb2312' />") << QByteArray("gb2312") << gbkFamily;
-    QTest::newRow("meta charset, unquoted")
-        << QByteArray("<meta charset=gbk>") << QByteArray("gbk") << gbkFamily;
-    QTest::newRow("http-equiv first")
-        << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">")
-        << QByteArray("gb2312") << gbkFamily;
-    QTest::newRow("content first, unquoted http-equiv")
-        << QByteArray("<meta content='text/html;charset=utf-8' http-equiv=content-type>")
-        << QByteArray("utf-8") << utf8Family;
-    QTest::newRow("content without http-equiv names no charset")
-        << QByteArray("<meta name=x content=\"charset=utf-8\">") << QByteArray() << 0;
-    QTest::newRow("xml declaration") << QByteArray("<?xml version=\"1.0\" encoding=\"GB18030\"?>")
-                                     << QByteArray("GB18030") << gbkFamily;
-    QTest::newRow("CSS @charset") << QByteArray("@charset \"utf-8\";\nbody {}")
-                                  << QByteArray("utf-8") << utf8Family;
-    QTest::newRow("ASP code page 65001") << QByteArray("<%@ LANGUAGE=\"VBSCRIPT\" CODEPAGE=65001%>")
-                                         << QByteArray("65001") << utf8Family;
-    QTest::newRow("ASP code page 936, quoted")
-        << QByteArray("<%@ codepage=\"936\" %>") << QByteArray("936") << gbkFamily;
-    QTest::newRow("x-gbk") << QByteArray("<meta charset=x-gbk>") << QByteArray("x-gbk")
-                           << gbkFamily;
-    QTest::newRow("cp936") << QByteArray("<meta charset=CP936>") << QByteArray("CP936")
-                           << gbkFamily;
-    QTest::newRow("another charset") << QByteArray("<meta charset=big5>") << QByteArray("big5")
-                                     << static_cast<int>(CharsetFamily::Other);
-    QTest::newRow("a meta without charset")
-        << QByteArray("<meta name=\"GENERATOR\" content=\"x\">") << QByteArray() << 0;
-}
-
-void TestEncodings::declarations()
-{
-    QFETCH(QByteArray, text);
-    QFETCH(QByteArray, value);
-    QFETCH(int, family);
-    const QByteArray page = "<html>\r\n<head>\r\n" + text + "\r\n</head>";
-    const std::vector<CharsetDeclaration> found = findCharsetDeclarations(page);
-    if (value.isEmpty()) {
-        QVERIFY(found.empty());
-        return;
-    }
-    QCOMPARE(found.size(), std::size_t(1));
-    QCOMPARE(found.front().value, value);
-    QCOMPARE(page.mid(found.front().start, found.front().length), value);
-    QCOMPARE(static_cast<int>(found.front().family), family);
 }
 
 void TestEncodings::typedText_data()

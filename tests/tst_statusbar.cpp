@@ -7,8 +7,8 @@
 #include "app/EditorWindow.h"
 #include "app/MenuTable.h"
 #include "app/StatusBar.h"
-#include "editor/GbkByteCount.h"
 #include "editor/SourceEditor.h"
+#include "text/GbkByteCount.h"
 
 #include <QFileDialog>
 #include <QKeySequence>

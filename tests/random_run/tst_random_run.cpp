@@ -14,9 +14,9 @@
 #include "checking/PageCheckRunner.h"
 #include "checking/PageCheckWindow.h"
 #include "editing/FindDialog.h"
-#include "editor/DocumentCodec.h"
-#include "editor/GbkByteCount.h"
 #include "editor/SourceEditor.h"
+#include "text/DocumentCodec.h"
+#include "text/GbkByteCount.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -237,7 +237,7 @@ void RandomRun::run()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     m_window = &window;
     ModalAnswerer answerer(*m_dice, sandbox.root, sandbox.documents, [this] {
-        const SourceEditor &editor = *m_window->editor();
+        SourceEditor &editor = *m_window->editor();
         return encodeDocument(editor.utf8Text(), editor.fileEncoding());
     });
     m_answerer = &answerer;

@@ -1,7 +1,7 @@
-#include "editor/DocumentCodec.h"
+#include "text/DocumentCodec.h"
 
-#include "editor/CharsetDeclaration.h"
-#include "editor/Utf8Sequence.h"
+#include "text/CharsetDeclaration.h"
+#include "text/Utf8Sequence.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,4 +1,4 @@
-#include "editor/CharsetDeclaration.h"
+#include "text/CharsetDeclaration.h"
 
 #include <algorithm>
 #include <optional>

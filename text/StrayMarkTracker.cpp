@@ -1,6 +1,6 @@
-#include "editor/StrayMarkTracker.h"
+#include "text/StrayMarkTracker.h"
 
-#include "editor/Utf8Sequence.h"
+#include "text/Utf8Sequence.h"
 
 #include <algorithm>
 

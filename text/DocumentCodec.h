@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/TextEncoding.h"
+#include "text/TextEncoding.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

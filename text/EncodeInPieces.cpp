@@ -1,6 +1,6 @@
-#include "editor/EncodeInPieces.h"
+#include "text/EncodeInPieces.h"
 
-#include "editor/DocumentCodec.h"
+#include "text/DocumentCodec.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "editor/EncodedSize.h"
+#include "text/EncodedSize.h"
 
-#include "editor/Utf8Sequence.h"
+#include "text/Utf8Sequence.h"
 
 #include <QStringEncoder>
 

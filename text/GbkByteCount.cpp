@@ -1,6 +1,6 @@
-#include "editor/GbkByteCount.h"
+#include "text/GbkByteCount.h"
 
-#include "editor/EncodedSize.h"
+#include "text/EncodedSize.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "editor/WorkProgress.h"
+#include "platform/WorkProgress.h"
 
 #include <algorithm>
 
