@@ -7,11 +7,13 @@
 #include "bench/QtBenchmarkMain.h"
 
 #include "app/EditorWindow.h"
+#include "editing/ReplaceAllJob.h"
 #include "editing/TextSearch.h"
 #include "editor/SourceEditor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <array>
@@ -131,15 +133,27 @@ void replaceAll(benchmark::State &state)
         options.regularExpression ? QStringLiteral("售罄(\\0)") : QStringLiteral("售罄");
     int replaced = 0;
     qint64 longestStallMs = 0;
+    ReplaceAllJob job(page);
     for (auto _ : state) {
+        // The job runs its steps from the window's events, as the find window starts it.
+        QEventLoop loop;
         QElapsedTimer stall;
         stall.start();
-        replaced = TextSearch::replaceAll(page, options, replacement, [&](double) {
-                       longestStallMs = std::max(longestStallMs, stall.restart());
-                       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                       return true;
-                   }).count;
+        const QMetaObject::Connection stepped =
+            QObject::connect(&job, &ReplaceAllJob::progressed, [&](double) {
+                longestStallMs = std::max(longestStallMs, stall.restart());
+            });
+        const QMetaObject::Connection ended = QObject::connect(
+            &job, &ReplaceAllJob::finished, [&](const TextSearch::ReplacedAll &result) {
+                replaced = result.count;
+                loop.quit();
+            });
+        job.start(options, replacement);
+        if (job.isRunning())
+            loop.exec();
         longestStallMs = std::max(longestStallMs, stall.elapsed());
+        QObject::disconnect(stepped);
+        QObject::disconnect(ended);
         state.PauseTiming();
         page.undo();
         state.ResumeTiming();

@@ -4,11 +4,16 @@
 
 #include <QDialog>
 
+#include <memory>
+
+class InputBlock;
 class MatchCounter;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QProgressDialog;
 class QPushButton;
+class ReplaceAllJob;
 class SourceEditor;
 
 // "查找" and "替换": a tool window over the editor that stays open while the user edits (the main
@@ -20,6 +25,7 @@ class FindDialog : public QDialog
 
 public:
     FindDialog(SourceEditor &editor, QWidget *parent);
+    ~FindDialog() override;
 
     // Shows the window for finding only, or with the replace controls; the search field takes
     // the selected text when it is on one line.
@@ -43,14 +49,16 @@ private:
     void onFindClicked();
     void onReplaceClicked();
     void onReplaceAllClicked();
+    void onReplaceAllFinished(const TextSearch::ReplacedAll &replaced);
     void onSearchChanged();
     void onCounted(int count);
     void onCountStopped(TextSearch::Problem problem);
     void report(TextSearch::Outcome outcome, bool backwards);
     void showStatus();
-    // Shows a progress window with Cancel once replace-all lasts over half a second.
-    TextSearch::ReplacedAll replaceAllWithProgress(const SearchOptions &options,
-                                                   const QString &replacement);
+    // A progress window with Cancel, shown once Replace All lasts over half a second; until
+    // the job ends, input reaches that window alone.
+    void showReplaceProgress();
+    void onReplaceProgressed(double done);
     // The selected match in screen coordinates (its first line when it spans several).
     QRect selectionOnScreen() const;
     // Moves the window off the selected match when it covers it.
@@ -58,6 +66,9 @@ private:
 
     SourceEditor &m_editor;
     MatchCounter *m_counter;
+    ReplaceAllJob *m_replaceAll;
+    QProgressDialog *m_progress = nullptr;
+    std::unique_ptr<InputBlock> m_inputBlock;
     QLineEdit *m_findField;
     QLineEdit *m_replaceField;
     QLabel *m_replaceLabel;
