@@ -1,5 +1,6 @@
 #include "editing/FindDialog.h"
 
+#include "editing/FindJob.h"
 #include "editing/InputBlock.h"
 #include "editing/MatchCounter.h"
 #include "editing/ReplaceAllJob.h"
@@ -68,9 +69,9 @@ FindDialog::FindDialog(SourceEditor &editor, QWidget *parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_editor(editor), m_counter(new MatchCounter(editor, this)),
-      m_replaceAll(new ReplaceAllJob(editor, this)), m_findField(new QLineEdit),
-      m_replaceField(new QLineEdit), m_replaceLabel(new QLabel(text(kReplaceLabel))),
-      m_status(new QLabel)
+      m_find(new FindJob(editor, this)), m_replaceAll(new ReplaceAllJob(editor, this)),
+      m_findField(new QLineEdit), m_replaceField(new QLineEdit),
+      m_replaceLabel(new QLabel(text(kReplaceLabel))), m_status(new QLabel)
 {
     setObjectName(QStringLiteral("FindDialog"));
     m_findField->setObjectName(QStringLiteral("findText"));
@@ -128,6 +129,7 @@ FindDialog::FindDialog(SourceEditor &editor, QWidget *parent)
     connect(buttons[3], &QPushButton::clicked, this, &QDialog::close);
     connect(m_counter, &MatchCounter::counted, this, &FindDialog::onCounted);
     connect(m_counter, &MatchCounter::stopped, this, &FindDialog::onCountStopped);
+    connect(m_find, &FindJob::finished, this, &FindDialog::onFound);
     connect(m_replaceAll, &ReplaceAllJob::progressed, this, &FindDialog::onReplaceProgressed);
     connect(m_replaceAll, &ReplaceAllJob::finished, this, &FindDialog::onReplaceAllFinished);
     allowAnyLength(*this);
@@ -211,21 +213,43 @@ void FindDialog::findInDirection(bool backwards)
     }
     SearchOptions search = options();
     search.backwards = backwards;
-    report(TextSearch::findNext(m_editor, search), backwards);
+    startFind(search, false);
 }
 
 void FindDialog::onFindClicked()
 {
-    report(TextSearch::findNext(m_editor, options()), m_backwards->isChecked());
+    startFind(options(), false);
 }
 
 void FindDialog::onReplaceClicked()
 {
-    const TextSearch::Replaced replaced =
-        TextSearch::replaceSelection(m_editor, options(), m_replaceField->text());
-    report(replaced.next, m_backwards->isChecked());
-    if (!replaced.replaced && replaced.next != TextSearch::Outcome::BadPattern &&
-        replaced.next != TextSearch::Outcome::TooComplex) {
+    if (m_find->isRunning() || m_replaceAll->isRunning())
+        return;
+    const SearchOptions search = options();
+    const TextSearch::Outcome replaced =
+        TextSearch::replaceSelection(m_editor, search, m_replaceField->text());
+    if (replaced == TextSearch::Outcome::BadPattern ||
+        replaced == TextSearch::Outcome::TooComplex) {
+        report(replaced, search.backwards);
+        return;
+    }
+    startFind(search, replaced != TextSearch::Outcome::Found);
+}
+
+void FindDialog::startFind(const SearchOptions &search, bool afterNoMatch)
+{
+    if (m_find->isRunning() || m_replaceAll->isRunning())
+        return;
+    m_findBackwards = search.backwards;
+    m_findAfterNoMatch = afterNoMatch;
+    m_find->start(search);
+}
+
+void FindDialog::onFound(TextSearch::Outcome outcome)
+{
+    report(outcome, m_findBackwards);
+    if (m_findAfterNoMatch && outcome != TextSearch::Outcome::BadPattern &&
+        outcome != TextSearch::Outcome::TooComplex) {
         m_outcomeText = text(kNotReplacedText);
         showStatus();
     }
@@ -234,7 +258,7 @@ void FindDialog::onReplaceClicked()
 void FindDialog::onReplaceAllClicked()
 {
     const SearchOptions search = options();
-    if (search.text.isEmpty() || m_replaceAll->isRunning())
+    if (search.text.isEmpty() || m_replaceAll->isRunning() || m_find->isRunning())
         return;
     // The count would stand for a half-replaced text: it starts again at the end.
     m_counter->pause();

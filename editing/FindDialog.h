@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class FindJob;
 class InputBlock;
 class MatchCounter;
 class QCheckBox;
@@ -48,6 +49,9 @@ private:
     void findInDirection(bool backwards);
     void onFindClicked();
     void onReplaceClicked();
+    // Finds the next match; afterNoMatch tells that Replace found no match to replace first.
+    void startFind(const SearchOptions &search, bool afterNoMatch);
+    void onFound(TextSearch::Outcome outcome);
     void onReplaceAllClicked();
     void onReplaceAllFinished(const TextSearch::ReplacedAll &replaced);
     void onSearchChanged();
@@ -66,6 +70,7 @@ private:
 
     SourceEditor &m_editor;
     MatchCounter *m_counter;
+    FindJob *m_find;
     ReplaceAllJob *m_replaceAll;
     QProgressDialog *m_progress = nullptr;
     std::unique_ptr<InputBlock> m_inputBlock;
@@ -81,6 +86,8 @@ private:
     QPushButton *m_replaceButton;
     QPushButton *m_replaceAllButton;
     QLabel *m_status;
+    bool m_findBackwards = false;
+    bool m_findAfterNoMatch = false;
     QString m_countText;
     QString m_outcomeText;
 };

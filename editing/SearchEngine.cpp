@@ -46,12 +46,6 @@ Result found(MatchRange range, MatchRange &match)
     return Result::Found;
 }
 
-// A search that has not ended when its pace is due is given up.
-Result toTheEnd(Result result)
-{
-    return result == Result::Paused ? Result::TooComplex : result;
-}
-
 } // namespace
 
 Searcher::Searcher(const TextSource &text, const SearchOptions &options)
@@ -147,44 +141,77 @@ QByteArray Searcher::replacementFor(const QByteArray &replacement) const
     return m_matcher ? m_matcher->substitute(wholeText(m_text), replacement) : replacement;
 }
 
+FindRun::FindRun(const TextSource &text, const SearchOptions &options, long selectionStart,
+                 long selectionEnd, qint64 limitMs)
+    : m_text(text), m_options(options), m_searcher(text, options), m_selectionStart(selectionStart),
+      m_selectionEnd(selectionEnd), m_limitMs(limitMs)
+{
+    if (options.text.isEmpty())
+        finish({});
+    else if (m_searcher.isBad())
+        finish({Outcome::BadPattern, {}});
+    else
+        startPass(Pass::Onward, options.backwards ? selectionStart : selectionEnd);
+}
+
+void FindRun::startPass(Pass pass, long position)
+{
+    m_pass = pass;
+    m_position = position;
+    m_passClock.start();
+}
+
+bool FindRun::finish(Found result)
+{
+    m_result = result;
+    m_done = true;
+    return true;
+}
+
+bool FindRun::run(Pace &pace)
+{
+    while (!m_done) {
+        MatchRange match;
+        const Result result = m_options.backwards ? m_searcher.backward(m_position,
+                                                                        m_pass == Pass::Wrapped
+                                                                            ? long(m_text.length())
+                                                                            : m_selectionStart,
+                                                                        match, pace)
+                                                  : m_searcher.forward(m_position, match, pace);
+        switch (result) {
+        case Result::Paused:
+            if (m_passClock.hasExpired(m_limitMs))
+                return finish({Outcome::TooComplex, {}});
+            return false;
+        case Result::TooComplex:
+            return finish({Outcome::TooComplex, {}});
+        case Result::Found:
+            // An empty match where the caret stands would be found again and again.
+            if (m_pass == Pass::Onward && !m_options.backwards && match.start == match.end &&
+                match.end == m_selectionStart && m_selectionEnd < m_text.length()) {
+                startPass(Pass::PastEmptyMatch, long(m_text.positionAfter(m_selectionEnd)));
+                break;
+            }
+            return finish(
+                {m_pass == Pass::Wrapped ? Outcome::FoundAfterWrap : Outcome::Found, match});
+        case Result::NotFound:
+            if (m_pass == Pass::Wrapped || !m_options.wrapAround)
+                return finish({});
+            startPass(Pass::Wrapped, m_options.backwards ? long(m_text.length()) : 0);
+            break;
+        }
+    }
+    return true;
+}
+
 Found findNext(const TextSource &text, const SearchOptions &options, long selectionStart,
                long selectionEnd, qint64 limitMs)
 {
-    if (options.text.isEmpty())
-        return {};
-    Searcher search(text, options);
-    if (search.isBad())
-        return {Outcome::BadPattern, {}};
-    const auto length = static_cast<long>(text.length());
-    const auto forwardFrom = [&](long from, MatchRange &match) {
-        Pace pace(limitMs);
-        return toTheEnd(search.forward(from, match, pace));
-    };
-    const auto backwardFrom = [&](long high, MatchRange &match) {
-        Pace pace(limitMs);
-        return toTheEnd(search.backward(high, high, match, pace));
-    };
-    MatchRange match;
-    Result result = Result::NotFound;
-    if (options.backwards) {
-        result = backwardFrom(selectionStart, match);
-    } else {
-        result = forwardFrom(selectionEnd, match);
-        // An empty match where the caret stands would be found again and again.
-        if (result == Result::Found && match.start == match.end && match.end == selectionStart &&
-            selectionEnd < length)
-            result = forwardFrom(static_cast<long>(text.positionAfter(selectionEnd)), match);
-    }
-    bool wrapped = false;
-    if (result == Result::NotFound && options.wrapAround) {
-        result = options.backwards ? backwardFrom(length, match) : forwardFrom(0, match);
-        wrapped = true;
-    }
-    if (result == Result::TooComplex)
-        return {Outcome::TooComplex, {}};
-    if (result != Result::Found)
-        return {};
-    return {wrapped ? Outcome::FoundAfterWrap : Outcome::Found, match};
+    FindRun run(text, options, selectionStart, selectionEnd, limitMs);
+    Pace pace(limitMs);
+    while (!run.run(pace))
+        pace.restart();
+    return run.result();
 }
 
 void countMatches(const TextSource &text, const SearchOptions &options, MatchCount &count,

@@ -4,6 +4,7 @@
 #include "editing/TextSource.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <memory>
@@ -81,9 +82,39 @@ struct Found
     MatchRange match;
 };
 
-// The next match after the selection [selectionStart, selectionEnd) (before it when searching
-// backwards), wrapping around the text's end when asked. Each pass through the text that has
-// not ended after limitMs is given up as too complex.
+// Find Next in slices: the next match after the selection [selectionStart, selectionEnd)
+// (before it when searching backwards), wrapping around the text's end when asked. A pass
+// through the text that has run limitMs without an end is given up as too complex.
+class FindRun
+{
+public:
+    FindRun(const TextSource &text, const SearchOptions &options, long selectionStart,
+            long selectionEnd, qint64 limitMs);
+
+    // Searches on until the end or until pace is due: true once result() holds the outcome.
+    bool run(Pace &pace);
+    Found result() const { return m_result; }
+
+private:
+    enum class Pass { Onward, PastEmptyMatch, Wrapped };
+    void startPass(Pass pass, long position);
+    bool finish(Found result);
+
+    const TextSource &m_text;
+    SearchOptions m_options;
+    Searcher m_searcher;
+    long m_selectionStart;
+    long m_selectionEnd;
+    qint64 m_limitMs;
+    QElapsedTimer m_passClock;
+    Pass m_pass = Pass::Onward;
+    // Where the pass goes on: the next start forwards, the end of the starts left backwards.
+    long m_position = 0;
+    bool m_done = false;
+    Found m_result;
+};
+
+// Find Next at once, in slices that end only when the search does.
 Found findNext(const TextSource &text, const SearchOptions &options, long selectionStart,
                long selectionEnd, qint64 limitMs);
 

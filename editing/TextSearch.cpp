@@ -12,15 +12,6 @@ constexpr qint64 kFindLimitMs = 1000;
 
 using Sci = QsciScintillaBase;
 
-void selectMatch(SourceEditor &editor, MatchRange match)
-{
-    const long line =
-        editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(match.start));
-    editor.SendScintilla(Sci::SCI_ENSUREVISIBLEENFORCEPOLICY, static_cast<unsigned long>(line));
-    editor.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(match.start), match.end);
-    editor.SendScintilla(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(match.end), match.start);
-}
-
 long selectionStart(SourceEditor &editor)
 {
     return editor.SendScintilla(Sci::SCI_GETSELECTIONSTART);
@@ -41,6 +32,15 @@ void replaceRange(SourceEditor &editor, MatchRange range, const QByteArray &repl
                          replacement.constData());
 }
 
+void selectMatch(SourceEditor &editor, MatchRange match)
+{
+    const long line =
+        editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(match.start));
+    editor.SendScintilla(Sci::SCI_ENSUREVISIBLEENFORCEPOLICY, static_cast<unsigned long>(line));
+    editor.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(match.start), match.end);
+    editor.SendScintilla(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(match.end), match.start);
+}
+
 Outcome findNext(SourceEditor &editor, const SearchOptions &options)
 {
     const EditorText text(editor);
@@ -51,29 +51,28 @@ Outcome findNext(SourceEditor &editor, const SearchOptions &options)
     return found.outcome;
 }
 
-Replaced replaceSelection(SourceEditor &editor, const SearchOptions &options,
-                          const QString &replacement)
+Outcome replaceSelection(SourceEditor &editor, const SearchOptions &options,
+                         const QString &replacement)
 {
     if (options.text.isEmpty())
-        return {};
+        return Outcome::NotFound;
     const EditorText text(editor);
     SearchEngine::Searcher search(text, options);
     if (search.isBad())
-        return {false, Outcome::BadPattern};
+        return Outcome::BadPattern;
     const long start = selectionStart(editor);
     const long end = selectionEnd(editor);
     const SearchEngine::Result result = search.exactly(start, end);
     if (result == SearchEngine::Result::TooComplex)
-        return {false, Outcome::TooComplex};
-    const bool isMatch = result == SearchEngine::Result::Found;
-    if (isMatch) {
-        const QByteArray bytes = search.replacementFor(replacement.toUtf8());
-        replaceRange(editor, {start, end}, bytes);
-        // The next search starts beside the new text, never inside it.
-        const long caret = options.backwards ? start : start + long(bytes.size());
-        editor.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(caret), caret);
-    }
-    return {isMatch, findNext(editor, options)};
+        return Outcome::TooComplex;
+    if (result != SearchEngine::Result::Found)
+        return Outcome::NotFound;
+    const QByteArray bytes = search.replacementFor(replacement.toUtf8());
+    replaceRange(editor, {start, end}, bytes);
+    // The next search starts beside the new text, never inside it.
+    const long caret = options.backwards ? start : start + long(bytes.size());
+    editor.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(caret), caret);
+    return Outcome::Found;
 }
 
 void countMatches(SourceEditor &editor, const SearchOptions &options, MatchCount &count,

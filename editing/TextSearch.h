@@ -18,14 +18,14 @@ using MatchCount = SearchEngine::MatchCount;
 // runs long is given up after about a second.
 Outcome findNext(SourceEditor &editor, const SearchOptions &options);
 
-// Replaces the selection when it is exactly a match, then finds the next one.
-struct Replaced
-{
-    bool replaced = false;
-    Outcome next = Outcome::NotFound;
-};
-Replaced replaceSelection(SourceEditor &editor, const SearchOptions &options,
-                          const QString &replacement);
+// Selects the match and scrolls it into view.
+void selectMatch(SourceEditor &editor, MatchRange match);
+
+// Replaces the selection when it is exactly a match, leaving the caret beside the new text on
+// the side the next search starts from: Found when it was replaced, NotFound when it is no
+// match, BadPattern or TooComplex when the pattern cannot tell.
+Outcome replaceSelection(SourceEditor &editor, const SearchOptions &options,
+                         const QString &replacement);
 
 // Counts on from where count stands for about budgetMs milliseconds, or to the end.
 void countMatches(SourceEditor &editor, const SearchOptions &options, MatchCount &count,

@@ -3,6 +3,7 @@
 
 #include "app/EditorWindow.h"
 #include "editing/FindDialog.h"
+#include "editing/FindJob.h"
 #include "editing/GoToLine.h"
 #include "editing/MatchCounter.h"
 #include "editing/ReplaceAllJob.h"
@@ -90,6 +91,8 @@ private Q_SLOTS:
     void backtrackingPatternsStop_data();
     void backtrackingPatternsStop();
     void findWindowKeepsOffTheMatch();
+    void findRunsInSlices_data();
+    void findRunsInSlices();
 
     void replaceAll_data();
     void replaceAll();
@@ -374,6 +377,51 @@ void SearchTest::findWindowKeepsOffTheMatch()
     QCOMPARE(selectedCharacters(editor), std::make_pair(20, 24));
     QTest::keyClick(&dialog, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(selectedCharacters(editor), std::make_pair(7, 11));
+}
+
+void SearchTest::findRunsInSlices_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("runs on") << "runs on";
+    QTest::newRow("text changes") << "text changes";
+    QTest::newRow("window goes") << "window goes";
+}
+
+// A find that outlasts its first slice goes on between the window's events, holding the
+// editor; a change of the text ends it without a match, and a window that goes takes it along.
+void SearchTest::findRunsInSlices()
+{
+    QFETCH(QString, action);
+
+    SourceEditor &editor = *m_window->editor();
+    // The match lies beyond the engine's first window of start positions.
+    editor.setText(QString(5000, u'a') + QStringLiteral("<b>"));
+    putCaretAtCharacter(editor, 0);
+    FindDialog &dialog = openFind(QStringLiteral("<[a-z]>"), QStringLiteral("r"));
+    QPointer<FindJob> job = dialog.findChild<FindJob *>();
+    job->setSliceMs(0);
+    QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("findNext")), Qt::LeftButton);
+    QVERIFY(job->isRunning());
+    QVERIFY(editor.isBusy());
+    QCOMPARE(selectedCharacters(editor), std::make_pair(0, 0));
+
+    if (action == u"window goes") {
+        m_window.reset();
+        QVERIFY(!job);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return;
+    }
+    if (action == u"text changes")
+        editor.setText(QStringLiteral("<i>"));
+    QTRY_VERIFY(!job->isRunning());
+    QVERIFY(!editor.isBusy());
+    if (action == u"runs on") {
+        QCOMPARE(selectedCharacters(editor), std::make_pair(5000, 5003));
+    } else {
+        QCOMPARE(selectedCharacters(editor), std::make_pair(0, 0));
+        QVERIFY(dialog.status().contains(QStringLiteral("找不到“<[a-z]>”")));
+    }
 }
 
 void SearchTest::replaceAll_data()
