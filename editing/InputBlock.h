@@ -7,7 +7,8 @@ class QWidget;
 
 // While it lives, the user's keys, clicks and wheel turns reach one window alone, as when that
 // window is modal: the others drop them and their shortcuts do not fire. Work that runs in
-// steps between the window's events keeps the text from being typed into meanwhile.
+// steps between the window's events keeps the text from being typed into meanwhile. Drops
+// still arrive: the window holds dropped files until the work is over.
 class InputBlock : public QObject
 {
 public:
