@@ -336,6 +336,14 @@ void SearchTest::backtrackingPatternsStop()
     options.backwards = true;
     QCOMPARE(TextSearch::findNext(editor, options), TextSearch::Outcome::TooComplex);
 
+    // Through the window the find goes on between its events until it gives up.
+    putCaretAtCharacter(editor, 0);
+    auto *findJob = dialog.findChild<FindJob *>();
+    QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("findNext")), Qt::LeftButton);
+    QTRY_VERIFY(!findJob->isRunning());
+    QCOMPARE(dialog.status(), tooComplex);
+    QCOMPARE(selectedCharacters(editor), std::make_pair(0, 0));
+
     named<QLineEdit>(&dialog, QStringLiteral("replaceText"))->setText(QStringLiteral("-"));
     QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("replaceAll")), Qt::LeftButton);
     QTRY_VERIFY(!replaceAllJob(dialog).isRunning());
