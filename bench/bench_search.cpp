@@ -7,6 +7,7 @@
 #include "bench/QtBenchmarkMain.h"
 
 #include "app/EditorWindow.h"
+#include "editing/FindJob.h"
 #include "editing/ReplaceAllJob.h"
 #include "editing/TextSearch.h"
 #include "editor/SourceEditor.h"
@@ -183,6 +184,22 @@ void regexOverOneLine(benchmark::State &state)
     state.counters["matchBytes"] = double(length);
 }
 
+// Find Next as the find window runs it: a job whose slices run from the window's events.
+TextSearch::Outcome findAsTheWindowDoes(SourceEditor &page, const SearchOptions &options)
+{
+    FindJob job(page);
+    QEventLoop loop;
+    TextSearch::Outcome outcome = TextSearch::Outcome::NotFound;
+    QObject::connect(&job, &FindJob::finished, [&](TextSearch::Outcome found) {
+        outcome = found;
+        loop.quit();
+    });
+    job.start(options);
+    if (job.isRunning())
+        loop.exec();
+    return outcome;
+}
+
 // Patterns that backtrack without end over 20,000 characters: the find gives up, and the
 // window's events wait no longer than a slice meanwhile.
 struct Pathological
@@ -216,7 +233,7 @@ void pathologicalFind(benchmark::State &state)
     for (auto _ : state) {
         page.SendScintilla(SourceEditor::SCI_GOTOPOS, 0UL);
         StallMeter stalls;
-        outcome = TextSearch::findNext(page, options);
+        outcome = findAsTheWindowDoes(page, options);
         longestStallMs = std::max(longestStallMs, stalls.longestMs());
         // Live counting runs in slices of 20 ms between keystrokes: the longest one.
         TextSearch::MatchCount count;
