@@ -7,11 +7,14 @@
 #include "bench/QtBenchmarkMain.h"
 
 #include "app/EditorWindow.h"
+#include "editing/FindJob.h"
+#include "editing/ReplaceAllJob.h"
 #include "editing/TextSearch.h"
 #include "editor/SourceEditor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <array>
@@ -131,15 +134,27 @@ void replaceAll(benchmark::State &state)
         options.regularExpression ? QStringLiteral("售罄(\\0)") : QStringLiteral("售罄");
     int replaced = 0;
     qint64 longestStallMs = 0;
+    ReplaceAllJob job(page);
     for (auto _ : state) {
+        // The job runs its steps from the window's events, as the find window starts it.
+        QEventLoop loop;
         QElapsedTimer stall;
         stall.start();
-        replaced = TextSearch::replaceAll(page, options, replacement, [&](double) {
-                       longestStallMs = std::max(longestStallMs, stall.restart());
-                       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                       return true;
-                   }).count;
+        const QMetaObject::Connection stepped =
+            QObject::connect(&job, &ReplaceAllJob::progressed, [&](double) {
+                longestStallMs = std::max(longestStallMs, stall.restart());
+            });
+        const QMetaObject::Connection ended = QObject::connect(
+            &job, &ReplaceAllJob::finished, [&](const TextSearch::ReplacedAll &result) {
+                replaced = result.count;
+                loop.quit();
+            });
+        job.start(options, replacement);
+        if (job.isRunning())
+            loop.exec();
         longestStallMs = std::max(longestStallMs, stall.elapsed());
+        QObject::disconnect(stepped);
+        QObject::disconnect(ended);
         state.PauseTiming();
         page.undo();
         state.ResumeTiming();
@@ -167,6 +182,22 @@ void regexOverOneLine(benchmark::State &state)
     }
     state.SetLabel(options.text.toStdString());
     state.counters["matchBytes"] = double(length);
+}
+
+// Find Next as the find window runs it: a job whose slices run from the window's events.
+TextSearch::Outcome findAsTheWindowDoes(SourceEditor &page, const SearchOptions &options)
+{
+    FindJob job(page);
+    QEventLoop loop;
+    TextSearch::Outcome outcome = TextSearch::Outcome::NotFound;
+    QObject::connect(&job, &FindJob::finished, [&](TextSearch::Outcome found) {
+        outcome = found;
+        loop.quit();
+    });
+    job.start(options);
+    if (job.isRunning())
+        loop.exec();
+    return outcome;
 }
 
 // Patterns that backtrack without end over 20,000 characters: the find gives up, and the
@@ -202,7 +233,7 @@ void pathologicalFind(benchmark::State &state)
     for (auto _ : state) {
         page.SendScintilla(SourceEditor::SCI_GOTOPOS, 0UL);
         StallMeter stalls;
-        outcome = TextSearch::findNext(page, options);
+        outcome = findAsTheWindowDoes(page, options);
         longestStallMs = std::max(longestStallMs, stalls.longestMs());
         // Live counting runs in slices of 20 ms between keystrokes: the longest one.
         TextSearch::MatchCount count;

@@ -1,11 +1,13 @@
 #include "editing/FindDialog.h"
 
+#include "editing/FindJob.h"
+#include "editing/InputBlock.h"
 #include "editing/MatchCounter.h"
+#include "editing/ReplaceAllJob.h"
 #include "editor/SourceEditor.h"
 #include "platform/FieldLength.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,9 +68,10 @@ QString text(const char *utf8)
 FindDialog::FindDialog(SourceEditor &editor, QWidget *parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_editor(editor), m_counter(new MatchCounter(editor, this)), m_findField(new QLineEdit),
-      m_replaceField(new QLineEdit), m_replaceLabel(new QLabel(text(kReplaceLabel))),
-      m_status(new QLabel)
+      m_editor(editor), m_counter(new MatchCounter(editor, this)),
+      m_find(new FindJob(editor, this)), m_replaceAll(new ReplaceAllJob(editor, this)),
+      m_findField(new QLineEdit), m_replaceField(new QLineEdit),
+      m_replaceLabel(new QLabel(text(kReplaceLabel))), m_status(new QLabel)
 {
     setObjectName(QStringLiteral("FindDialog"));
     m_findField->setObjectName(QStringLiteral("findText"));
@@ -126,8 +129,13 @@ FindDialog::FindDialog(SourceEditor &editor, QWidget *parent)
     connect(buttons[3], &QPushButton::clicked, this, &QDialog::close);
     connect(m_counter, &MatchCounter::counted, this, &FindDialog::onCounted);
     connect(m_counter, &MatchCounter::stopped, this, &FindDialog::onCountStopped);
+    connect(m_find, &FindJob::finished, this, &FindDialog::onFound);
+    connect(m_replaceAll, &ReplaceAllJob::progressed, this, &FindDialog::onReplaceProgressed);
+    connect(m_replaceAll, &ReplaceAllJob::finished, this, &FindDialog::onReplaceAllFinished);
     allowAnyLength(*this);
 }
+
+FindDialog::~FindDialog() = default;
 
 SearchOptions FindDialog::options() const
 {
@@ -178,8 +186,9 @@ void FindDialog::showMode(bool replacing)
 
 void FindDialog::hideEvent(QHideEvent *event)
 {
-    // A closed window counts nothing while the user types on.
+    // A closed window counts nothing while the user types on, and replaces nothing more.
     m_counter->stop();
+    m_replaceAll->cancel();
     QDialog::hideEvent(event);
 }
 
@@ -204,21 +213,43 @@ void FindDialog::findInDirection(bool backwards)
     }
     SearchOptions search = options();
     search.backwards = backwards;
-    report(TextSearch::findNext(m_editor, search), backwards);
+    startFind(search, false);
 }
 
 void FindDialog::onFindClicked()
 {
-    report(TextSearch::findNext(m_editor, options()), m_backwards->isChecked());
+    startFind(options(), false);
 }
 
 void FindDialog::onReplaceClicked()
 {
-    const TextSearch::Replaced replaced =
-        TextSearch::replaceSelection(m_editor, options(), m_replaceField->text());
-    report(replaced.next, m_backwards->isChecked());
-    if (!replaced.replaced && replaced.next != TextSearch::Outcome::BadPattern &&
-        replaced.next != TextSearch::Outcome::TooComplex) {
+    if (m_find->isRunning() || m_replaceAll->isRunning())
+        return;
+    const SearchOptions search = options();
+    const TextSearch::Outcome replaced =
+        TextSearch::replaceSelection(m_editor, search, m_replaceField->text());
+    if (replaced == TextSearch::Outcome::BadPattern ||
+        replaced == TextSearch::Outcome::TooComplex) {
+        report(replaced, search.backwards);
+        return;
+    }
+    startFind(search, replaced != TextSearch::Outcome::Found);
+}
+
+void FindDialog::startFind(const SearchOptions &search, bool afterNoMatch)
+{
+    if (m_find->isRunning() || m_replaceAll->isRunning())
+        return;
+    m_findBackwards = search.backwards;
+    m_findAfterNoMatch = afterNoMatch;
+    m_find->start(search);
+}
+
+void FindDialog::onFound(TextSearch::Outcome outcome)
+{
+    report(outcome, m_findBackwards);
+    if (m_findAfterNoMatch && outcome != TextSearch::Outcome::BadPattern &&
+        outcome != TextSearch::Outcome::TooComplex) {
         m_outcomeText = text(kNotReplacedText);
         showStatus();
     }
@@ -227,9 +258,44 @@ void FindDialog::onReplaceClicked()
 void FindDialog::onReplaceAllClicked()
 {
     const SearchOptions search = options();
-    if (search.text.isEmpty())
+    if (search.text.isEmpty() || m_replaceAll->isRunning() || m_find->isRunning())
         return;
-    const TextSearch::ReplacedAll replaced = replaceAllWithProgress(search, m_replaceField->text());
+    // The count would stand for a half-replaced text: it starts again at the end.
+    m_counter->pause();
+    showReplaceProgress();
+    m_replaceAll->start(search, m_replaceField->text());
+}
+
+void FindDialog::showReplaceProgress()
+{
+    m_progress =
+        new QProgressDialog(text(kProgressText), text(kCancelText), 0, kProgressSteps, this);
+    m_progress->setMinimumDuration(kProgressDelayMs);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    // Its input is held back by hand: a modal progress window would run the events inside
+    // every setValue().
+    m_inputBlock = std::make_unique<InputBlock>(m_progress);
+    connect(m_progress, &QProgressDialog::canceled, m_replaceAll, &ReplaceAllJob::cancel);
+    m_progress->setValue(0);
+}
+
+void FindDialog::onReplaceProgressed(double done)
+{
+    if (m_progress)
+        m_progress->setValue(static_cast<int>(done * kProgressSteps));
+}
+
+void FindDialog::onReplaceAllFinished(const TextSearch::ReplacedAll &replaced)
+{
+    m_inputBlock.reset();
+    if (m_progress) {
+        // The window's own Cancel may have ended the job.
+        m_progress->hide();
+        m_progress->deleteLater();
+        m_progress = nullptr;
+    }
+    m_counter->resume();
     if (replaced.problem != TextSearch::Problem::None) {
         onCountStopped(replaced.problem);
         return;
@@ -237,25 +303,6 @@ void FindDialog::onReplaceAllClicked()
     m_outcomeText =
         replaced.cancelled ? text(kCancelledText) : text(kReplacedText).arg(replaced.count);
     showStatus();
-}
-
-TextSearch::ReplacedAll FindDialog::replaceAllWithProgress(const SearchOptions &options,
-                                                           const QString &replacement)
-{
-    const SourceEditor::BusyScope busy(m_editor);
-    QProgressDialog progress(text(kProgressText), text(kCancelText), 0, kProgressSteps, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(kProgressDelayMs);
-    progress.setAutoClose(false);
-    progress.setValue(0);
-    return TextSearch::replaceAll(m_editor, options, replacement, [&progress](double done) {
-        // Until the progress window shows, the window repaints but takes no input: a
-        // keystroke must not change the text under the running replacement.
-        if (!progress.isVisible())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        progress.setValue(static_cast<int>(done * kProgressSteps));
-        return !progress.wasCanceled();
-    });
 }
 
 void FindDialog::onSearchChanged()

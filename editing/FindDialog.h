@@ -4,11 +4,17 @@
 
 #include <QDialog>
 
+#include <memory>
+
+class FindJob;
+class InputBlock;
 class MatchCounter;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QProgressDialog;
 class QPushButton;
+class ReplaceAllJob;
 class SourceEditor;
 
 // "查找" and "替换": a tool window over the editor that stays open while the user edits (the main
@@ -20,6 +26,7 @@ class FindDialog : public QDialog
 
 public:
     FindDialog(SourceEditor &editor, QWidget *parent);
+    ~FindDialog() override;
 
     // Shows the window for finding only, or with the replace controls; the search field takes
     // the selected text when it is on one line.
@@ -42,15 +49,20 @@ private:
     void findInDirection(bool backwards);
     void onFindClicked();
     void onReplaceClicked();
+    // Finds the next match; afterNoMatch tells that Replace found no match to replace first.
+    void startFind(const SearchOptions &search, bool afterNoMatch);
+    void onFound(TextSearch::Outcome outcome);
     void onReplaceAllClicked();
+    void onReplaceAllFinished(const TextSearch::ReplacedAll &replaced);
     void onSearchChanged();
     void onCounted(int count);
     void onCountStopped(TextSearch::Problem problem);
     void report(TextSearch::Outcome outcome, bool backwards);
     void showStatus();
-    // Shows a progress window with Cancel once replace-all lasts over half a second.
-    TextSearch::ReplacedAll replaceAllWithProgress(const SearchOptions &options,
-                                                   const QString &replacement);
+    // A progress window with Cancel, shown once Replace All lasts over half a second; until
+    // the job ends, input reaches that window alone.
+    void showReplaceProgress();
+    void onReplaceProgressed(double done);
     // The selected match in screen coordinates (its first line when it spans several).
     QRect selectionOnScreen() const;
     // Moves the window off the selected match when it covers it.
@@ -58,6 +70,10 @@ private:
 
     SourceEditor &m_editor;
     MatchCounter *m_counter;
+    FindJob *m_find;
+    ReplaceAllJob *m_replaceAll;
+    QProgressDialog *m_progress = nullptr;
+    std::unique_ptr<InputBlock> m_inputBlock;
     QLineEdit *m_findField;
     QLineEdit *m_replaceField;
     QLabel *m_replaceLabel;
@@ -70,6 +86,8 @@ private:
     QPushButton *m_replaceButton;
     QPushButton *m_replaceAllButton;
     QLabel *m_status;
+    bool m_findBackwards = false;
+    bool m_findAfterNoMatch = false;
     QString m_countText;
     QString m_outcomeText;
 };

@@ -12,7 +12,7 @@ MatchCounter::MatchCounter(SourceEditor &editor, QObject *parent)
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, &MatchCounter::countSlice);
     connect(&m_editor, &SourceEditor::contentChanged, this, [this] {
-        if (!m_options.text.isEmpty())
+        if (!m_options.text.isEmpty() && !m_paused)
             start(m_options);
     });
 }
@@ -21,7 +21,7 @@ void MatchCounter::start(const SearchOptions &options)
 {
     m_options = options;
     m_count = {};
-    if (m_options.text.isEmpty())
+    if (m_options.text.isEmpty() || m_paused)
         m_timer.stop();
     else
         m_timer.start();
@@ -43,4 +43,16 @@ void MatchCounter::countSlice()
         Q_EMIT stopped(m_count.problem);
     else
         Q_EMIT counted(m_count.count);
+}
+
+void MatchCounter::pause()
+{
+    m_paused = true;
+    m_timer.stop();
+}
+
+void MatchCounter::resume()
+{
+    m_paused = false;
+    start(m_options);
 }

@@ -17,6 +17,11 @@ public:
     // Counts afresh for these options; an empty search text counts nothing.
     void start(const SearchOptions &options);
     void stop();
+    // While paused nothing is counted and changes of the text are let pass; resuming counts
+    // afresh for the options given last.
+    void pause();
+    void resume();
+    bool isPaused() const { return m_paused; }
 
 Q_SIGNALS:
     void counted(int count);
@@ -30,4 +35,5 @@ private:
     SearchOptions m_options;
     TextSearch::MatchCount m_count;
     QTimer m_timer;
+    bool m_paused = false;
 };
