@@ -270,6 +270,10 @@ void FindDialog::showReplaceProgress()
 {
     m_progress =
         new QProgressDialog(text(kProgressText), text(kCancelText), 0, kProgressSteps, this);
+    // Not modal, so the window manager would offer to minimise and maximise it; a progress
+    // window offers its caption and close button only, as before.
+    m_progress->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowCloseButtonHint);
     m_progress->setMinimumDuration(kProgressDelayMs);
     m_progress->setAutoClose(false);
     m_progress->setAutoReset(false);
