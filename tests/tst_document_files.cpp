@@ -228,10 +228,13 @@ void TestDocumentFiles::fileCutShortWhileRead()
     QVERIFY(readMappedFile(bytes, readAll));
     QCOMPARE(read, bytes.size());
 
-    QVERIFY(QFile::resize(path, 0));
+    // Cut short mid-way: the read runs to its end, the lost bytes read as zeros, and the
+    // work's result is marked to be thrown away.
+    QVERIFY(QFile::resize(path, bytes.size() / 2));
     read = -1;
     QVERIFY(!readMappedFile(bytes, readAll));
-    QCOMPARE(read, -1);
+    QCOMPARE(read, bytes.size() / 2);
+    QCOMPARE(bytes.back(), '\0');
     // The guard is gone with the read: a later one of the whole file works again.
     QVERIFY(QFile::resize(path, bytes.size()));
     QVERIFY(readMappedFile(bytes, [&] { read = bytes.back(); }));
