@@ -6,6 +6,7 @@
 #include "editor/WorkerGate.h"
 
 #include <QAbstractEventDispatcher>
+#include <QScopeGuard>
 #include <Qsci/qsciscintillabase.h>
 
 #include <algorithm>
@@ -274,11 +275,17 @@ LoadedDocument loadDocument(const QString &path, QWidget *parent)
     QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
     // The wait need not sit out its poll interval.
     const auto wake = [events] { events->wakeUp(); };
-    std::thread worker([&] {
+    std::jthread worker([&] {
         WorkerGate::pass();
         work(path, state, wake);
         state.finished = true;
         wake();
+    });
+    // Whatever leaves this function early, the worker is stopped before it is joined: one
+    // waiting for its document would otherwise never end.
+    const auto stopWorker = qScopeGuard([&] {
+        if (worker.joinable())
+            abandon(state);
     });
     try {
         waitShowingProgress(state, parent);

@@ -8,6 +8,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <functional>
@@ -142,11 +143,17 @@ SavedDocument saveDocument(const QString &path, const SourceEditor &editor, QWid
     QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
     // The wait need not sit out its poll interval.
     const auto wake = [events] { events->wakeUp(); };
-    std::thread worker([&, textSize = qsizetype(editor.length())] {
+    std::jthread worker([&, textSize = qsizetype(editor.length())] {
         WorkerGate::pass();
         work(path, textSize, state, wake);
         state.finished = true;
         wake();
+    });
+    // Whatever leaves this function early, a worker still waiting for the text is let go
+    // before it is joined.
+    const auto letGo = qScopeGuard([&] {
+        if (worker.joinable())
+            stopWorker(state);
     });
     bool outOfMemory = false;
     try {
