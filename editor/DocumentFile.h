@@ -39,7 +39,6 @@ public:
     QByteArrayView bytes() const;
     // Ok when bytes() holds the whole file.
     const FileResult &result() const { return m_result; }
-    bool cancelled() const { return m_result.cancelled(); }
     bool ok() const { return m_result.ok(); }
     // The file's size and time as it was read; the fingerprint is the reader's to fill.
     const FileStamp &stamp() const { return m_stamp; }
