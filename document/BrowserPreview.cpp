@@ -63,11 +63,11 @@ void BrowserPreview::show(const QString &text, const QString &documentPath, File
     const QString path = m_folder->filePath(QString::fromUtf8(kFileName).arg(++m_count));
     const QString documentFolder =
         documentPath.isEmpty() ? QString() : QFileInfo(documentPath).absolutePath();
-    const QString failure = writeDocumentFile(path, previewPage(text, documentFolder, encoding));
-    if (!failure.isEmpty()) {
-        reportFailure(
-            parent,
-            QString::fromUtf8(kWriteFailedText).arg(QDir::toNativeSeparators(path), failure));
+    const FileResult written = writeDocumentFile(path, previewPage(text, documentFolder, encoding));
+    if (!written.ok()) {
+        reportFailure(parent,
+                      QString::fromUtf8(kWriteFailedText)
+                          .arg(QDir::toNativeSeparators(path), written.message(FileWork::Saving)));
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))

@@ -85,8 +85,9 @@ void DocumentController::openFile(const QString &path)
 {
     const SourceEditor::BusyScope busy(m_editor);
     LoadedDocument loaded = loadDocument(path, m_window);
-    if (!loaded.error.isEmpty()) {
-        reportFailure(m_window, kOpenFailedTitle, kOpenFailedText, path, loaded.error);
+    if (loaded.result.failed()) {
+        reportFailure(m_window, kOpenFailedTitle, kOpenFailedText, path,
+                      loaded.result.message(FileWork::Opening));
         return;
     }
     if (!loaded.document)
@@ -165,16 +166,17 @@ bool DocumentController::saveFile(const QString &path)
         return false;
     const SourceEditor::BusyScope busy(m_editor);
     m_saving = true;
-    const SavedDocument result = saveDocument(path, m_editor, m_window, m_saveProgressDelayMs);
+    const SavedDocument saved = saveDocument(path, m_editor, m_window, m_saveProgressDelayMs);
     m_saving = false;
-    if (result.saved) {
+    if (saved.result.ok()) {
         m_documentPath = path;
-        m_diskStamp = result.stamp;
+        m_diskStamp = saved.stamp;
         m_noticedChange = DiskChange::None;
         return true;
     }
-    if (!result.error.isEmpty())
-        reportFailure(m_window, kSaveFailedTitle, kSaveFailedText, path, result.error);
+    if (saved.result.failed())
+        reportFailure(m_window, kSaveFailedTitle, kSaveFailedText, path,
+                      saved.result.message(FileWork::Saving));
     return false;
 }
 

@@ -15,14 +15,6 @@
 #endif
 
 namespace {
-constexpr const char *kNotRegularFile =
-    "这不是普通文件（而是设备、管道或套接字），不能作为文档打开。";
-constexpr const char *kTooLarge = "文件有 %1 MB，超过了可以打开的上限 %2 MB。";
-constexpr const char *kFolderRefusesNewFile = "文件夹“%1”不允许新建文件（%2）。";
-constexpr const char *kNeitherWritable = "文件本身和它所在的文件夹“%1”都不允许写入（%2）。";
-constexpr const char *kCutInPlace =
-    "%1\n文件夹不允许写入，文件是直接改写的，磁盘上的网页可能已不完整。";
-
 // Mapped pages leave memory in blocks of this size (a multiple of every page size in use).
 constexpr quintptr kReleaseBlock = quintptr(2) << 20;
 // A file that is read rather than mapped comes in pieces of this size, with a look at the
@@ -31,12 +23,15 @@ constexpr qint64 kReadPieceSize = qint64(1) << 20;
 // How long a read waits for bytes that have not come yet before it looks at the question again.
 constexpr int kWaitForBytesMs = 20;
 
-QString tooLarge(qint64 size, qint64 limit)
+// Why a file could not be opened for reading, with the system's reason.
+FileResult openFailure(const QString &path, const QString &reason)
 {
-    constexpr qint64 kMegabyte = 1024 * 1024;
-    return QString::fromUtf8(kTooLarge)
-        .arg((size + kMegabyte - 1) / kMegabyte)
-        .arg(limit / kMegabyte);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return FileResult(FileStatus::NotFound, reason);
+    if (!info.isReadable())
+        return FileResult(FileStatus::NoPermission, reason);
+    return FileResult(FileStatus::ReadError, reason);
 }
 
 #ifdef Q_OS_UNIX
@@ -118,13 +113,6 @@ void DocumentBytes::release(QByteArrayView part) const
 #endif
 }
 
-DocumentBytes DocumentBytes::cancelledRead()
-{
-    DocumentBytes document;
-    document.m_cancelled = true;
-    return document;
-}
-
 DocumentBytes DocumentBytes::readInPieces(QFile &file, qint64 sizeHint,
                                           const DocumentReading &reading)
 {
@@ -137,7 +125,7 @@ DocumentBytes DocumentBytes::readInPieces(QFile &file, qint64 sizeHint,
     bytes.reserve(std::min(most, std::max(sizeHint + 1, kReadPieceSize)));
     for (;;) {
         if (reading.cancelled())
-            return cancelledRead();
+            return DocumentBytes(FileResult(FileStatus::Cancelled));
         // Room grows by doubling, which moves the bytes rarely (large blocks grow in place).
         if (bytes.capacity() - bytes.size() < kReadPieceSize)
             bytes.reserve(
@@ -145,13 +133,14 @@ DocumentBytes DocumentBytes::readInPieces(QFile &file, qint64 sizeHint,
         const qsizetype at = bytes.size();
         bytes.resize(at + kReadPieceSize);
         QString errorString;
-        const qint64 count = readPiece(file, bytes.data() + at, kReadPieceSize, reading,
-                                       document.m_cancelled, errorString);
+        bool cancelled = false;
+        const qint64 count =
+            readPiece(file, bytes.data() + at, kReadPieceSize, reading, cancelled, errorString);
         bytes.resize(at + std::max<qint64>(count, 0));
-        if (document.m_cancelled)
-            return cancelledRead();
+        if (cancelled)
+            return DocumentBytes(FileResult(FileStatus::Cancelled));
         if (count < 0)
-            return DocumentBytes(errorString);
+            return DocumentBytes(FileResult(FileStatus::ReadError, errorString));
         if (count == 0) {
             document.m_stamp = lookAt(file.handle());
             // A file the system says is empty has the size read.
@@ -159,7 +148,7 @@ DocumentBytes DocumentBytes::readInPieces(QFile &file, qint64 sizeHint,
             return document;
         }
         if (bytes.size() > reading.maxSize)
-            return DocumentBytes(tooLarge(bytes.size(), reading.maxSize));
+            return DocumentBytes(FileResult::tooLarge(bytes.size(), reading.maxSize));
     }
 }
 
@@ -167,16 +156,16 @@ DocumentBytes readDocumentBytes(const QString &path, const DocumentReading &read
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile() && !info.isDir())
-        return DocumentBytes(QString::fromUtf8(kNotRegularFile));
+        return DocumentBytes(FileResult(FileStatus::NotAFile));
     if (info.size() > reading.maxSize)
-        return DocumentBytes(tooLarge(info.size(), reading.maxSize));
+        return DocumentBytes(FileResult::tooLarge(info.size(), reading.maxSize));
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly))
-        return DocumentBytes(file->errorString());
+        return DocumentBytes(openFailure(path, file->errorString()));
     // The file may have grown since it was measured.
     const qint64 size = file->size();
     if (size > reading.maxSize)
-        return DocumentBytes(tooLarge(size, reading.maxSize));
+        return DocumentBytes(FileResult::tooLarge(size, reading.maxSize));
     // An empty file has nothing to map, and some file systems map nothing: those are read.
     if (const uchar *mapped = size > 0 ? file->map(0, size) : nullptr) {
         DocumentBytes document;
@@ -191,7 +180,7 @@ DocumentBytes readDocumentBytes(const QString &path, const DocumentReading &read
 
 DocumentFileWriter::DocumentFileWriter(const QString &path) : m_file(path) {}
 
-QString DocumentFileWriter::open()
+FileResult DocumentFileWriter::open()
 {
     // Unbuffered: a buffered tail that fails to reach the disk when commit() flushes it goes
     // unnoticed by QSaveFile, which then commits a cut-short file.
@@ -211,26 +200,28 @@ QString DocumentFileWriter::open()
     if (access(folder.constData(), W_OK) != 0 && errno == EACCES) {
         const QString folderName = QDir::toNativeSeparators(info.absolutePath());
         if (!info.exists())
-            return QString::fromUtf8(kFolderRefusesNewFile).arg(folderName, reason);
+            return FileResult::inFolder(FileStatus::FolderRefusesNewFile, folderName, reason);
         if (access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) != 0)
-            return QString::fromUtf8(kNeitherWritable).arg(folderName, qt_error_string(EACCES));
+            return FileResult::inFolder(FileStatus::NeitherWritable, folderName,
+                                        qt_error_string(EACCES));
         m_file.setDirectWriteFallback(true);
         if (m_file.open(kMode)) {
             m_inPlace = true;
             return {};
         }
-        return m_file.errorString();
+        return FileResult(FileStatus::WriteError, m_file.errorString());
     }
 #endif
-    return reason;
+    return FileResult(FileStatus::WriteError, reason);
 }
 
-QString DocumentFileWriter::failed(const QString &reason) const
+FileResult DocumentFileWriter::failed(const QString &reason) const
 {
-    return m_inPlace ? QString::fromUtf8(kCutInPlace).arg(reason) : reason;
+    const FileResult failure(FileStatus::WriteError, reason);
+    return m_inPlace ? failure.writtenInPlace() : failure;
 }
 
-QString DocumentFileWriter::write(QByteArrayView bytes)
+FileResult DocumentFileWriter::write(QByteArrayView bytes)
 {
     // A write that stops short (a full disk, a file-size limit) reports no reason; writing
     // the rest then fails with the system's reason.
@@ -243,7 +234,7 @@ QString DocumentFileWriter::write(QByteArrayView bytes)
     return {};
 }
 
-QString DocumentFileWriter::commit()
+FileResult DocumentFileWriter::commit()
 {
 #ifdef Q_OS_UNIX
     // QSaveFile syncs the new file before it takes the old one's place, but carries on when the
@@ -252,16 +243,16 @@ QString DocumentFileWriter::commit()
     if (fsync(m_file.handle()) != 0 && errno != EINVAL)
         return failed(qt_error_string(errno));
 #endif
-    return m_file.commit() ? QString() : failed(m_file.errorString());
+    return m_file.commit() ? FileResult() : failed(m_file.errorString());
 }
 
-QString writeDocumentFile(const QString &path, QByteArrayView bytes)
+FileResult writeDocumentFile(const QString &path, QByteArrayView bytes)
 {
     DocumentFileWriter file(path);
-    QString failure = file.open();
-    if (failure.isEmpty())
-        failure = file.write(bytes);
-    if (failure.isEmpty())
-        failure = file.commit();
-    return failure;
+    FileResult result = file.open();
+    if (result.ok())
+        result = file.write(bytes);
+    if (result.ok())
+        result = file.commit();
+    return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/FileResult.h"
 #include "editor/FileStamp.h"
 #include "text/DocumentCodec.h"
 
@@ -33,13 +34,12 @@ class DocumentBytes
 {
 public:
     DocumentBytes() = default;
-    explicit DocumentBytes(QString error) : m_error(std::move(error)) {}
+    explicit DocumentBytes(FileResult result) : m_result(std::move(result)) {}
 
     QByteArrayView bytes() const;
-    // Empty when bytes() holds the whole file or the read was cancelled.
-    const QString &error() const { return m_error; }
-    bool cancelled() const { return m_cancelled; }
-    bool ok() const { return m_error.isEmpty() && !m_cancelled; }
+    // Ok when bytes() holds the whole file.
+    const FileResult &result() const { return m_result; }
+    bool ok() const { return m_result.ok(); }
     // The file's size and time as it was read; the fingerprint is the reader's to fill.
     const FileStamp &stamp() const { return m_stamp; }
 
@@ -48,11 +48,9 @@ public:
 
 private:
     friend DocumentBytes readDocumentBytes(const QString &path, const DocumentReading &reading);
-    static DocumentBytes cancelledRead();
     static DocumentBytes readInPieces(QFile &file, qint64 sizeHint, const DocumentReading &reading);
 
-    QString m_error;
-    bool m_cancelled = false;
+    FileResult m_result;
     FileStamp m_stamp;
     std::unique_ptr<QFile> m_file; // keeps the mapping
     const uchar *m_mapped = nullptr;
@@ -72,28 +70,26 @@ DocumentBytes readDocumentBytes(const QString &path, const DocumentReading &read
 // Replaces a file's content with bytes written piece by piece. The file stays as it was until
 // commit() succeeds: a writer dropped before that leaves it untouched. One exception: when the
 // folder refuses the temporary file this needs but the file itself may be written, the file is
-// written in place (inPlace()), and from open() on it holds only what was written. Each step
-// returns the empty text on success, otherwise the reason; after a failure the writer is only
-// dropped. Any one thread may use it.
+// written in place (inPlace()), and from open() on it holds only what was written. After a
+// step that fails the writer is only dropped. Any one thread may use it.
 class DocumentFileWriter
 {
 public:
     explicit DocumentFileWriter(const QString &path);
 
-    QString open();
+    FileResult open();
     // Every byte is written or the write fails.
-    QString write(QByteArrayView bytes);
-    QString commit();
+    FileResult write(QByteArrayView bytes);
+    FileResult commit();
     bool inPlace() const { return m_inPlace; }
 
 private:
-    // The reason for a failure after open(): in place, the file may now be cut short.
-    QString failed(const QString &reason) const;
+    // A failure after open(): in place, the file may now be cut short.
+    FileResult failed(const QString &reason) const;
 
     QSaveFile m_file;
     bool m_inPlace = false;
 };
 
 // Replaces the file's content with the bytes, or leaves the file as it was.
-// Returns the empty text on success, otherwise the system's reason.
-QString writeDocumentFile(const QString &path, QByteArrayView bytes);
+FileResult writeDocumentFile(const QString &path, QByteArrayView bytes);

@@ -6,6 +6,7 @@
 #include "platform/WorkProgress.h"
 
 #include <QAbstractEventDispatcher>
+#include <QScopeGuard>
 #include <Qsci/qsciscintillabase.h>
 
 #include <algorithm>
@@ -20,9 +21,6 @@ namespace {
 constexpr int kShowProgressAfterMs = 500;
 constexpr const char *kProgressTitle = "打开";
 constexpr const char *kProgressText = "正在打开文件……";
-constexpr const char *kOutOfMemory = "内存不足，无法容纳这个文件的内容。";
-constexpr const char *kFileCutShort = "文件在读取时被其他程序截短了，没有打开。";
-constexpr const char *kUnexpectedFailure = "读取时出现了意外的错误。";
 
 // Thrown on the worker to leave a pass over the file when Cancel was pressed.
 struct LoadCancelled
@@ -44,7 +42,7 @@ struct LoadState
     qsizetype capacity = 0;
     bool highlighted = true;
     bool longLine = false;
-    QString error;
+    FileResult result;
     // Made by the user-interface thread before documentReady is set.
     ScintillaDocument document;
     FileEncoding encoding;
@@ -117,10 +115,8 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
             throw LoadCancelled();
     };
     const DocumentBytes file = readDocumentBytes(path, {kMaxDocumentFileSize, cancelled});
-    if (file.cancelled())
-        return;
     if (!file.ok()) {
-        state.error = file.error();
+        state.result = file.result();
         return;
     }
     const QByteArrayView bytes = file.bytes();
@@ -192,13 +188,18 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
             fingerprint.add(bytes.sliced(fingerprint.size()));
     };
     if (!readMappedFile(bytes, decode)) {
-        state.error = QString::fromUtf8(kFileCutShort);
+        state.result = FileResult(FileStatus::CutShort);
         return;
     }
     // An empty file gives no piece of text, and still opens.
     if (result.ok() && !outOfMemory && !state.cancelled)
         ensureDocument();
-    state.error = outOfMemory ? QString::fromUtf8(kOutOfMemory) : result.error;
+    if (outOfMemory)
+        state.result = FileResult(FileStatus::OutOfMemory);
+    else if (!result.ok())
+        state.result = FileResult(FileStatus::Binary, result.error);
+    else if (state.cancelled)
+        state.result = FileResult(FileStatus::Cancelled);
     state.encoding = result.encoding;
     state.strayBytes = result.strayBytes;
     state.stamp = file.stamp();
@@ -244,10 +245,11 @@ void work(const QString &path, LoadState &state, const std::function<void()> &wa
     try {
         fill(path, state, wake);
     } catch (const LoadCancelled &) {
+        state.result = FileResult(FileStatus::Cancelled);
     } catch (const std::bad_alloc &) {
-        state.error = QString::fromUtf8(kOutOfMemory);
+        state.result = FileResult(FileStatus::OutOfMemory);
     } catch (...) {
-        state.error = QString::fromUtf8(kUnexpectedFailure);
+        state.result = FileResult(FileStatus::Unexpected);
     }
 }
 
@@ -273,22 +275,31 @@ LoadedDocument loadDocument(const QString &path, QWidget *parent)
     QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
     // The wait need not sit out its poll interval.
     const auto wake = [events] { events->wakeUp(); };
-    std::thread worker([&] {
+    std::jthread worker([&] {
         WorkerGate::pass();
         work(path, state, wake);
         state.finished = true;
         wake();
     });
+    // Whatever leaves this function early, the worker is stopped before it is joined: one
+    // waiting for its document would otherwise never end.
+    const auto stopWorker = qScopeGuard([&] {
+        if (worker.joinable())
+            abandon(state);
+    });
     try {
         waitShowingProgress(state, parent);
     } catch (const std::bad_alloc &) {
         abandon(state);
-        state.error = QString::fromUtf8(kOutOfMemory);
+        state.result = FileResult(FileStatus::OutOfMemory);
     }
     worker.join();
 
-    if (!state.error.isEmpty() || state.cancelled)
-        return {{}, state.highlighted, state.longLine, state.error};
+    // A Cancel that came after the worker was done still leaves nothing loaded.
+    if (state.result.ok() && state.cancelled)
+        state.result = FileResult(FileStatus::Cancelled);
+    if (!state.result.ok())
+        return {{}, state.highlighted, state.longLine, state.result};
     return {std::move(state.document), state.highlighted, state.longLine, {}, state.encoding,
             state.strayBytes,          state.stamp};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/FileResult.h"
 #include "editor/FileStamp.h"
 #include "editor/ScintillaDocument.h"
 #include "text/TextEncoding.h"
@@ -24,7 +25,7 @@ struct LoadedDocument
     ScintillaDocument document;
     bool highlighted = true;
     bool longLine = false; // a line beyond kHighlightingLineLimit turned highlighting off
-    QString error;         // why the file was not loaded; empty when loaded or cancelled
+    FileResult result;     // Ok when loaded
     FileEncoding encoding;
     qsizetype strayBytes = 0; // bytes that form no character in the encoding, kept as marks
     FileStamp stamp;          // the file as it was read

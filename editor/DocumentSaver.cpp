@@ -8,6 +8,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <functional>
@@ -21,8 +22,6 @@ namespace {
 constexpr qsizetype kSpareRoom = qsizetype(1) << 20;
 constexpr const char *kProgressTitle = "保存";
 constexpr const char *kProgressText = "正在保存“%1”……";
-constexpr const char *kOutOfMemory = "内存不足，无法完成保存。";
-constexpr const char *kUnexpectedFailure = "保存时出现了意外的错误。";
 
 // What the worker and the user-interface thread share while a file is written.
 struct SaveState
@@ -40,8 +39,7 @@ struct SaveState
     qsizetype textSize = 0;
     FileEncoding encoding;
     // Written by the worker before finished is set.
-    bool saved = false;
-    QString error;
+    FileResult result{FileStatus::Cancelled};
     FileStamp stamp;
 };
 
@@ -60,24 +58,24 @@ void write(const QString &path, qsizetype textSize, SaveState &state,
         return;
 
     DocumentFileWriter file(path);
-    QString failure = file.open();
+    FileResult outcome = file.open();
     const QByteArrayView utf8(state.text.data(), state.textSize);
-    const auto goesOn = [&] { return failure.isEmpty() && (!state.cancelled || file.inPlace()); };
+    const auto goesOn = [&] { return outcome.ok() && (!state.cancelled || file.inPlace()); };
     Fingerprint fingerprint;
     const auto writePiece = [&](QByteArrayView bytes, qsizetype textDone) {
-        failure = file.write(bytes);
+        outcome = file.write(bytes);
         fingerprint.add(bytes);
         state.done = textDone;
         wake();
         return goesOn();
     };
-    const bool written = failure.isEmpty() && encodeInPieces(utf8, state.encoding, writePiece);
-    if (written && goesOn()) {
-        failure = file.commit();
-        state.saved = failure.isEmpty();
-    }
-    state.error = failure;
-    if (state.saved) {
+    const bool written = outcome.ok() && encodeInPieces(utf8, state.encoding, writePiece);
+    if (written && goesOn())
+        outcome = file.commit();
+    else if (outcome.ok())
+        outcome = FileResult(FileStatus::Cancelled);
+    state.result = outcome;
+    if (outcome.ok()) {
         state.stamp = lookAt(path);
         state.stamp.fingerprint = fingerprint.value();
     }
@@ -91,9 +89,9 @@ void work(const QString &path, qsizetype textSize, SaveState &state,
     try {
         write(path, textSize, state, wake);
     } catch (const std::bad_alloc &) {
-        state.error = QString::fromUtf8(kOutOfMemory);
+        state.result = FileResult(FileStatus::OutOfMemory);
     } catch (...) {
-        state.error = QString::fromUtf8(kUnexpectedFailure);
+        state.result = FileResult(FileStatus::Unexpected);
     }
 }
 
@@ -145,11 +143,17 @@ SavedDocument saveDocument(const QString &path, const SourceEditor &editor, QWid
     QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
     // The wait need not sit out its poll interval.
     const auto wake = [events] { events->wakeUp(); };
-    std::thread worker([&, textSize = qsizetype(editor.length())] {
+    std::jthread worker([&, textSize = qsizetype(editor.length())] {
         WorkerGate::pass();
         work(path, textSize, state, wake);
         state.finished = true;
         wake();
+    });
+    // Whatever leaves this function early, a worker still waiting for the text is let go
+    // before it is joined.
+    const auto letGo = qScopeGuard([&] {
+        if (worker.joinable())
+            stopWorker(state);
     });
     bool outOfMemory = false;
     try {
@@ -159,7 +163,7 @@ SavedDocument saveDocument(const QString &path, const SourceEditor &editor, QWid
         outOfMemory = true;
     }
     worker.join();
-    if (outOfMemory && !state.saved)
-        return {false, QString::fromUtf8(kOutOfMemory)};
-    return {state.saved, state.error, state.stamp};
+    if (outOfMemory && !state.result.ok())
+        return {FileResult(FileStatus::OutOfMemory)};
+    return {state.result, state.stamp};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/FileResult.h"
 #include "editor/FileStamp.h"
 
 #include <QString>
@@ -13,9 +14,8 @@ constexpr int kShowSaveProgressAfterMs = 500;
 // How a save ended.
 struct SavedDocument
 {
-    bool saved = false; // the file now holds the text
-    QString error;      // why it was not written; empty when saved or cancelled
-    FileStamp stamp;    // the file as written
+    FileResult result; // Ok when the file now holds the text
+    FileStamp stamp;   // the file as written
 };
 
 // Writes the editor's text to path in the document's encoding. Encoding and writing run on a

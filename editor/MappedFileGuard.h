@@ -5,7 +5,7 @@
 #include <functional>
 
 // Runs work, which reads the bytes of a mapped file. Another program that cuts the file short
-// meanwhile makes those reads fault; the fault then ends work where it stands and this returns
-// false, where it would otherwise end the program. Work is left mid-way, its own locals not
-// destroyed: it must keep what matters in objects that outlive it, and take no locks.
+// meanwhile makes reads past its new end fault, which would end the program: the pages from
+// the first such read to the end of the mapping then read as zeros instead, work runs to its
+// end as usual, and this returns false: what work made of the bytes is to be thrown away.
 bool readMappedFile(QByteArrayView mapped, const std::function<void()> &work);

@@ -77,7 +77,7 @@ void CommandHoldTest::cleanup()
 QString CommandHoldTest::page(const QString &name, const QString &text)
 {
     const QString path = m_dir->filePath(name);
-    return writeDocumentFile(path, encodeDocument(text)).isEmpty() ? path : QString();
+    return writeDocumentFile(path, encodeDocument(text)).ok() ? path : QString();
 }
 
 void CommandHoldTest::commandWaitsForTheWork_data()

@@ -181,19 +181,25 @@ void TestDocumentFiles::cleanup()
 void TestDocumentFiles::readFailures_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<FileStatus>("status");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing file") << "missing.html" << qt_error_string(ENOENT);
-    QTest::newRow("a folder") << "folder" << QStringLiteral("directory");
-    QTest::newRow("no permission") << "secret.html" << qt_error_string(EACCES);
+    QTest::newRow("missing file") << "missing.html" << FileStatus::NotFound
+                                  << qt_error_string(ENOENT);
+    QTest::newRow("a folder") << "folder" << FileStatus::ReadError << QStringLiteral("directory");
+    QTest::newRow("no permission")
+        << "secret.html" << FileStatus::NoPermission << qt_error_string(EACCES);
     // Opening a pipe waits for a writer for ever; a device may never end.
-    QTest::newRow("a pipe") << "pipe" << QStringLiteral("不是普通文件");
-    QTest::newRow("a device") << "/dev/zero" << QStringLiteral("不是普通文件");
-    QTest::newRow("over the size limit") << "huge.html" << QStringLiteral("1024 MB");
+    QTest::newRow("a pipe") << "pipe" << FileStatus::NotAFile << QStringLiteral("不是普通文件");
+    QTest::newRow("a device") << "/dev/zero" << FileStatus::NotAFile
+                              << QStringLiteral("不是普通文件");
+    QTest::newRow("over the size limit")
+        << "huge.html" << FileStatus::TooLarge << QStringLiteral("1024 MB");
 }
 
 void TestDocumentFiles::readFailures()
 {
     QFETCH(QString, name);
+    QFETCH(FileStatus, status);
     QFETCH(QString, reason);
     QTemporaryDir dir;
     makeUnopenable(dir, name, {});
@@ -201,9 +207,10 @@ void TestDocumentFiles::readFailures()
     const AsOrdinaryUser user;
     QVERIFY(user.permissionsCount());
     const DocumentBytes document = readDocumentBytes(pathIn(dir, name));
-    QVERIFY(!document.ok());
+    QCOMPARE(document.result().status(), status);
     QVERIFY(document.bytes().isEmpty());
-    QVERIFY2(document.error().contains(reason), qPrintable(document.error()));
+    const QString message = document.result().message(FileWork::Opening);
+    QVERIFY2(message.contains(reason), qPrintable(message));
 }
 
 // Another program cutting a file short while it is read (mapped) must not end the program.
@@ -221,10 +228,13 @@ void TestDocumentFiles::fileCutShortWhileRead()
     QVERIFY(readMappedFile(bytes, readAll));
     QCOMPARE(read, bytes.size());
 
-    QVERIFY(QFile::resize(path, 0));
+    // Cut short mid-way: the read runs to its end, the lost bytes read as zeros, and the
+    // work's result is marked to be thrown away.
+    QVERIFY(QFile::resize(path, bytes.size() / 2));
     read = -1;
     QVERIFY(!readMappedFile(bytes, readAll));
-    QCOMPARE(read, -1);
+    QCOMPARE(read, bytes.size() / 2);
+    QCOMPARE(bytes.back(), '\0');
     // The guard is gone with the read: a later one of the whole file works again.
     QVERIFY(QFile::resize(path, bytes.size()));
     QVERIFY(readMappedFile(bytes, [&] { read = bytes.back(); }));

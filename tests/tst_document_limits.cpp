@@ -203,10 +203,10 @@ void TestDocumentLimits::endlessFileRefusedAtLimit()
     const qint64 before = memoryFigure("VmRSS:");
 
     const DocumentBytes document = readDocumentBytes(kEndlessFile, {kLimit});
-    QVERIFY(!document.ok());
-    QVERIFY(!document.cancelled());
+    QCOMPARE(document.result().status(), FileStatus::TooLarge);
     QVERIFY(document.bytes().isEmpty());
-    QVERIFY2(document.error().contains(QStringLiteral("上限 16 MB")), qPrintable(document.error()));
+    const QString message = document.result().message(FileWork::Opening);
+    QVERIFY2(message.contains(QStringLiteral("上限 16 MB")), qPrintable(message));
     // The limit's worth of bytes and a piece of room to spare, not the endless file.
     const qint64 grown = memoryFigure("VmHWM:") - before;
     QVERIFY2(grown < kPeakFactor * kLimit, qPrintable(QString::number(grown)));
@@ -218,9 +218,8 @@ void TestDocumentLimits::cancelStopsRead()
     int asked = 0;
     const DocumentBytes document =
         readDocumentBytes(kEndlessFile, {kMaxDocumentFileSize, [&asked] { return ++asked > 3; }});
-    QVERIFY(document.cancelled());
-    QVERIFY(!document.ok());
-    QVERIFY(document.error().isEmpty());
+    QCOMPARE(document.result().status(), FileStatus::Cancelled);
+    QVERIFY(document.result().message(FileWork::Opening).isEmpty());
     QVERIFY(document.bytes().isEmpty());
     QCOMPARE(asked, 4);
 }

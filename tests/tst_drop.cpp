@@ -49,7 +49,7 @@ void DropTest::cleanup()
 QString DropTest::page(const QString &name, const QString &text)
 {
     const QString path = m_dir->filePath(name);
-    if (!writeDocumentFile(path, encodeDocument(text)).isEmpty())
+    if (!writeDocumentFile(path, encodeDocument(text)).ok())
         return {};
     return path;
 }

@@ -115,8 +115,7 @@ void PreviewTest::pageCarriesTheTextAndABase()
     const QString folder = m_dir.filePath(QStringLiteral("网页 \"folder\""));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/page.html");
-    QVERIFY(
-        writeDocumentFile(path, encodeDocument(QStringLiteral("<html>saved</html>"))).isEmpty());
+    QVERIFY(writeDocumentFile(path, encodeDocument(QStringLiteral("<html>saved</html>"))).ok());
 
     EditorWindow window;
     window.show();
