@@ -30,6 +30,8 @@ struct ExpectedWindow
     Answer answer;
     // The window goes by itself, after the answer is done with it: a progress dialog.
     bool goesByItself = false;
+    // The window may not come at all: a progress dialog that shows only when the work lasts.
+    bool mayNotCome = false;
 };
 
 // What a window is, as the expected windows name it: a file dialog by its purpose, a message
@@ -94,6 +96,9 @@ void watch(const std::shared_ptr<Run> &run);
 inline void meet(const std::shared_ptr<Run> &run, QWidget *window)
 {
     const QString name = describe(window);
+    while (!run->expected.isEmpty() && run->expected.constFirst().mayNotCome &&
+           run->expected.constFirst().name != name)
+        run->expected.removeFirst();
     if (run->expected.isEmpty() || run->expected.constFirst().name != name) {
         run->faults << QStringLiteral("unexpected ") + name;
         window->close();
@@ -144,7 +149,8 @@ inline void watch(const std::shared_ptr<Run> &run)
     command();
     run->finished = true;
     for (const ExpectedWindow &missing : std::as_const(run->expected))
-        run->faults << QStringLiteral("missing ") + missing.name;
+        if (!missing.mayNotCome)
+            run->faults << QStringLiteral("missing ") + missing.name;
     return run->faults.join(QStringLiteral("; "));
 }
 

@@ -282,8 +282,10 @@ void TestDocumentLimits::openWithoutMemory()
     QCOMPARE(editor->text(), kDraft);
     QCOMPARE(selectionOf(editor), selection);
 
-    // With memory back, the same file opens.
-    QCOMPARE(runAnswering([&] { window.documents().openFile(path); }, {}), QString());
+    // With memory back, the same file opens; its progress shows when the machine is slow.
+    QCOMPARE(runAnswering([&] { window.documents().openFile(path); },
+                          {{"progress", [](QWidget *) {}, true, true}}),
+             QString());
     QCOMPARE(encodeDocument(editor->text()), gbkPage(4 * kMegabyte));
 }
 
