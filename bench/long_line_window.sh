@@ -9,11 +9,13 @@
 #   the first frame of the new document is flushed (the wall clock the program logs); the
 #   editor takes keys from then on. xdotool's own start-up before it sends the key is counted.
 # - open CPU: CPU time of every thread from that Return until the program is idle again.
+# - first key wall: the same for the first letter typed after opening.
 # - key wall: from the key event reaching the editor until the frame showing the letter,
-#   status bar included, is flushed; the median over the letters (the X server's delivery is
+#   status bar included, is flushed; the median over the frames (the X server's delivery is
 #   not counted).
 # - key CPU: CPU time of every thread (/proc/PID/task/*/schedstat) for typing the letters,
-#   less what the program spends in the same time when nothing is typed, per letter.
+#   less what the program spends in the same time when nothing is typed (the caret blinks),
+#   per letter; that idle figure is printed too.
 # Prints each round and the medians; note the machine's load (uptime) beside the figures.
 # Usage: long_line_window.sh BUILD-DIR [ROUNDS] [KEYSTROKES]
 set -euo pipefail
@@ -47,7 +49,7 @@ start_x_session
 
 # Nanoseconds on the CPU of every thread of process $1.
 cpu_ns() {
-  cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%d\n", sum }'
+  cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f\n", sum }'
 }
 
 median() {
@@ -95,10 +97,16 @@ measure() {
   xdotool windowactivate --sync "$window"
   xdotool key ctrl+End
   wait_until_idle "$pid" 30
-  # The first letters after a load may grow the document's buffer once; type them first.
-  xdotool type --delay 150 aaaaa
+  # The first letter after a load: it may grow the document's buffer and changes the line's
+  # layout for the first time. Then a few more before the figures.
+  local keysBefore firstKey
+  keysBefore="$(grep -c 'key frame' "$log" || true)"
+  xdotool type a
   wait_until_idle "$pid" 30
-  local idle typing keysBefore
+  firstKey="$(grep 'key frame' "$log" | tail -n +"$((keysBefore + 1))" | head -1 | sed 's/.*key frame \([0-9.]*\) ms.*/\1/')"
+  xdotool type --delay 150 aaaa
+  wait_until_idle "$pid" 30
+  local idle typing
   keysBefore="$(grep -c 'key frame' "$log" || true)"
   idle="$(cpu_ns "$pid")"
   sleep "$(awk "BEGIN { print $keystrokes * 0.15 }")"
@@ -109,7 +117,8 @@ measure() {
   typing=$(($(cpu_ns "$pid") - typing))
   local keyWall frames
   frames="$(grep 'key frame' "$log" | tail -n +"$((keysBefore + 1))" | sed 's/.*key frame \([0-9.]*\) ms.*/\1/')"
-  if [ "$(echo "$frames" | grep -c .)" -lt "$keystrokes" ]; then
+  # A letter that comes while the one before is still being handled shares its frame.
+  if [ "$(echo "$frames" | grep -c .)" -lt $((keystrokes / 2)) ]; then
     echo "only $(echo "$frames" | grep -c .) frames for $keystrokes letters" >&2
     return 1
   fi
@@ -117,9 +126,10 @@ measure() {
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   pid=""
-  awk -v ow=$((painted - openStart)) -v oc="$openCpu" -v kw="$keyWall" -v t="$typing" \
-    -v i="$idle" -v n="$keystrokes" \
-    'BEGIN { printf "%d %.0f %.2f %.2f\n", ow, oc / 1e6, kw, (t - i) / n / 1e6 }'
+  awk -v ow=$((painted - openStart)) -v oc="$openCpu" -v fk="$firstKey" -v kw="$keyWall" \
+    -v t="$typing" -v i="$idle" -v n="$keystrokes" -v f="$(echo "$frames" | grep -c .)" \
+    'BEGIN { printf "%d %.0f %.1f %.2f %.2f %.2f %d\n", ow, oc / 1e6, fk, kw, (t - i) / n / 1e6,
+             i / n / 1e6, f }'
 }
 
 results=()
@@ -131,7 +141,10 @@ medianOf() {
   printf '%s\n' "${results[@]}" | awk -v c="$1" '{ print $c }' | median
 }
 echo "page: $(stat -c %s "$page") bytes on one line; load: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "rounds (open wall ms, open CPU ms, key wall ms, key CPU ms):"
+echo "rounds (open wall ms, open CPU ms, first key wall ms, key wall ms, key CPU ms," \
+  "idle CPU ms in the time of a key, frames for the $keystrokes keys):"
 printf '  %s\n' "${results[@]}"
 echo "open: $(medianOf 1) ms wall to the first frame, $(medianOf 2) ms CPU until idle"
-echo "keystroke at the end: $(medianOf 3) ms wall key to frame, $(medianOf 4) ms CPU"
+echo "first keystroke at the end after opening: $(medianOf 3) ms wall key to frame"
+echo "keystroke at the end: $(medianOf 4) ms wall key to frame, $(medianOf 5) ms CPU" \
+  "(idle: $(medianOf 6) ms CPU in the same time)"
