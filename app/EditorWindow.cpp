@@ -1,5 +1,6 @@
 #include "app/EditorWindow.h"
 
+#include "app/FrameTiming.h"
 #include "app/MenuTable.h"
 #include "app/StatusBar.h"
 #include "appearance/EditorAppearance.h"
@@ -128,6 +129,7 @@ void EditorWindow::createControls()
     m_completion = new Completion(*m_editor);
     connect(m_commands, &CommandHold::commandHeld, this, &EditorWindow::onCommandHeld);
     m_editor->setGeometry(160, 64, 536, 416);
+    m_frameTiming = FrameTiming::installOn(*m_editor, *m_editor->viewport());
     connect(m_editor, &SourceEditor::contentChanged, this, &EditorWindow::onTextChanged);
     connect(m_editor, &SourceEditor::SCN_UPDATEUI, this, &EditorWindow::onEditorUpdated);
     connect(m_editor, &SourceEditor::rightButtonReleased, this, &EditorWindow::onEditorRightButton);
@@ -240,6 +242,8 @@ void EditorWindow::runCommand(Command command)
         break;
     case Command::Open:
         m_documents->open();
+        if (m_frameTiming)
+            m_frameTiming->documentOpened();
         break;
     case Command::Save:
         m_documents->save();

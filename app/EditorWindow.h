@@ -16,6 +16,7 @@ class CommandHold;
 class Completion;
 class DocumentController;
 class FindDialog;
+class FrameTiming;
 class QListWidget;
 class QMenu;
 class QTabWidget;
@@ -95,6 +96,7 @@ private:
     CommandHold *m_commands = nullptr;
     FindDialog *m_findDialog = nullptr;
     Completion *m_completion = nullptr;
+    FrameTiming *m_frameTiming = nullptr; // only when its logging rule is on
     std::unique_ptr<BrowserPreview> m_preview;
     std::unique_ptr<PageCheckRunner> m_pageCheck;
     AbbreviationEngine m_abbreviations; // its script engine is made on first use

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QObject>
+
+#include <algorithm>
 
 #include <benchmark/benchmark.h>
 
@@ -67,4 +70,57 @@ inline void measureKeystrokes(benchmark::State &state, SourceEditor &editor, Whe
 
     editor.SendScintilla(SourceEditor::SCI_DELETERANGE, position, typed);
     editor.SendScintilla(SourceEditor::SCI_EMPTYUNDOBUFFER);
+}
+
+// Counts the paints of a widget, so a benchmark can show that its frames were drawn.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget &widget) : QObject(&widget) { widget.installEventFilter(this); }
+    long paints() const { return m_paints; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        m_paints += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    long m_paints = 0;
+};
+
+// Lets the window show the frame after an event as the event loop does: the posted layout
+// and update requests, then the paint of every changed widget (the status panes and the
+// editor alike) and the flush of the window.
+inline void showFrame()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// One keystroke per iteration as the shown window handles it: the key event, the status
+// panes, the marks and the frame the window paints afterwards. The letters are taken away
+// again afterwards. "frames" counts the editor's paints per keystroke: 1 when every
+// keystroke was drawn.
+inline void measureKeystrokesInWindow(benchmark::State &state, EditorWindow &window, Where where)
+{
+    SourceEditor &editor = *window.editor();
+    const long position = caretPosition(editor, where);
+    editor.SendScintilla(SourceEditor::SCI_GOTOPOS, position);
+    showFrame();
+    auto *counter = new PaintCounter(*editor.viewport());
+
+    long typed = 0;
+    for (auto _ : state) {
+        typeKey(editor);
+        showFrame();
+        ++typed;
+    }
+    state.counters["frames"] = double(counter->paints()) / double(std::max(1L, typed));
+    delete counter;
+
+    editor.SendScintilla(SourceEditor::SCI_DELETERANGE, position, typed);
+    editor.SendScintilla(SourceEditor::SCI_EMPTYUNDOBUFFER);
+    showFrame();
 }

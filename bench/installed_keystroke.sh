@@ -46,7 +46,7 @@ start_x_session
 
 # Nanoseconds on the CPU of every thread of process $1.
 cpu_ns() {
-  cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%d\n", sum }'
+  cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f\n", sum }'
 }
 
 # Types $2 letters into process $1's focused editor, one at a time; prints the CPU

@@ -1,6 +1,8 @@
 // A page minified onto one line of about 5 MB: opening it through the Open command's own code
 // until the window has painted it, and one keystroke on that line, status bar refresh and
-// repaint included.
+// repaint included: the editor's repaint alone, and the whole frame the window shows after
+// the key (status panes included), as the event loop paints it. bench/long_line_window.sh
+// times the same in the real program under X.
 #include "bench/EditorBench.h"
 #include "bench/GeneratedPage.h"
 #include "bench/QtBenchmarkMain.h"
@@ -63,6 +65,11 @@ void keystroke(benchmark::State &state, Where where)
     state.counters["highlighted"] = editor.isHighlighted();
 }
 
+void keystrokeInWindow(benchmark::State &state, Where where)
+{
+    measureKeystrokesInWindow(state, windowWith(state.range(0)), where);
+}
+
 void lineSizes(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->ArgName("bytes")->Arg(100 << 10)->Arg(1 << 20)->Arg(5 << 20);
@@ -75,6 +82,8 @@ BENCHMARK(open)->Apply(lineSizes)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(keystroke, start, Where::Start)->Apply(lineSizes);
 BENCHMARK_CAPTURE(keystroke, middle, Where::Middle)->Apply(lineSizes);
 BENCHMARK_CAPTURE(keystroke, end, Where::End)->Apply(lineSizes);
+BENCHMARK_CAPTURE(keystrokeInWindow, start, Where::Start)->Apply(lineSizes);
+BENCHMARK_CAPTURE(keystrokeInWindow, end, Where::End)->Apply(lineSizes);
 
 int main(int argc, char *argv[])
 {

@@ -94,6 +94,7 @@ SourceEditor::SourceEditor(QWidget *parent)
     // line measures only what changed.
     SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &SourceEditor::onModified);
+    connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, &SourceEditor::markPlainTextStyled);
     dropCaretColumnWalk();
     setUpFolding();
     setUpMarks();
@@ -391,8 +392,21 @@ void SourceEditor::onModified(int position, int type, const char *text, int leng
         m_measure += measureAround(position, position);
         m_strays.deleted(position, length);
     }
-    if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
+    if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) {
+        markPlainTextStyled();
         Q_EMIT contentChanged();
+    }
+}
+
+void SourceEditor::markPlainTextStyled()
+{
+    // Without a lexer Scintilla asks the editor to style what it is about to draw, and every
+    // request makes it compare the caret line with its laid-out copy once more: megabytes per
+    // keystroke and per caret blink on a long line, twice per keystroke since the caret is
+    // scrolled into view before the paint. A document shown without highlighting has no style
+    // bytes, so the whole text counts as styled, before anything is laid out.
+    if (!isHighlighted())
+        SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH)));
 }
 
 void SourceEditor::adoptDocument(ScintillaDocument document, bool highlighted,

@@ -152,6 +152,8 @@ private:
     void showStrayMarks();
     void onModified(int position, int type, const char *text, int length, int linesAdded, int line,
                     int foldNow, int foldBefore, int token);
+    // While highlighting is off, tells Scintilla there is nothing to style.
+    void markPlainTextStyled();
     // Undo and redo of a line-break conversion set the style the conversion left or found.
     void onLineBreakStyleUndone(int type, int token);
     // Enter, paste and InsertAtCaret put this line break from now on.

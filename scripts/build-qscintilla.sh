@@ -6,7 +6,7 @@
 # - long-lines: an edit in a long line lays the line out again only from the first changed
 #   character; a long line is measured by adding up character advances and pair kerning
 #   (ligatures and other shaping laid out as usual), and drawing its end no longer walks it
-#   from its start.
+#   from its start, nor drawing its start to its end.
 # It is built as a release library is meant to be, with NDEBUG: Debian's build keeps the
 # library's internal assertions, and the HTML lexer's trips on text a user can type ("&<!"),
 # aborting the program where the code after the assertion copes.

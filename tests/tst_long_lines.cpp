@@ -1,5 +1,6 @@
 // A very long line is measured and laid out again piece by piece on edits; wherever the caret
 // goes, its characters must stand where a fresh layout of a short line puts them.
+#include "editor/ScintillaDocument.h"
 #include "editor/SourceEditor.h"
 
 #include <QtTest>
@@ -60,6 +61,18 @@ void show(SourceEditor &editor, long pos)
     editor.viewport()->repaint();
 }
 
+// Shows the text as a file opened without highlighting shows it; the caret does not blink, so
+// two pictures of the text can be compared.
+void adoptUnhighlighted(SourceEditor &editor, const QString &text)
+{
+    QsciScintillaBase factory;
+    const QByteArray utf8 = text.toUtf8();
+    ScintillaDocument document = ScintillaDocument::create(factory, utf8.size(), false);
+    QVERIFY(document.append(utf8));
+    editor.adoptDocument(std::move(document), false, {}, true);
+    editor.SendScintilla(SourceEditor::SCI_SETCARETPERIOD, 0UL);
+}
+
 } // namespace
 
 class TestLongLines : public QObject
@@ -70,6 +83,10 @@ private slots:
     void measuredLikeAShortLine();
     void editsKeepTheLayoutOfAFreshLine_data();
     void editsKeepTheLayoutOfAFreshLine();
+    void unhighlightedTextNeedsNoStyling_data();
+    void unhighlightedTextNeedsNoStyling();
+    void drawnLikeAShortLine_data();
+    void drawnLikeAShortLine();
 };
 
 void TestLongLines::measuredLikeAShortLine()
@@ -157,6 +174,87 @@ void TestLongLines::editsKeepTheLayoutOfAFreshLine()
     const long shift =
         largestShift(xPositions(edited, 0, from, to), xPositions(fresh, 0, from, to));
     QVERIFY2(shift >= 0 && shift <= 2, qPrintable(QString::number(shift)));
+}
+
+void TestLongLines::unhighlightedTextNeedsNoStyling_data()
+{
+    QTest::addColumn<double>("where"); // share of the line
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("a letter at the end") << 1.0 << QStringLiteral("a");
+    QTest::newRow("Chinese in the middle") << 0.5 << QStringLiteral("中");
+    QTest::newRow("a line break at the start") << 0.0 << QStringLiteral("\r\n");
+}
+
+// Text Scintilla takes as unstyled is styled before each paint, and styling makes it compare
+// the caret line with its layout again: without highlighting every edit must leave the whole
+// text counted as styled, before and after a paint.
+void TestLongLines::unhighlightedTextNeedsNoStyling()
+{
+    QFETCH(double, where);
+    QFETCH(QString, typed);
+
+    SourceEditor editor;
+    editor.resize(800, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    adoptUnhighlighted(editor, longLineOf(kSample));
+    QVERIFY(!editor.isHighlighted());
+    const auto endStyled = [&editor] {
+        return editor.SendScintilla(SourceEditor::SCI_GETENDSTYLED);
+    };
+    const auto length = [&editor] { return editor.SendScintilla(SourceEditor::SCI_GETLENGTH); };
+    editor.viewport()->repaint();
+    QCOMPARE(endStyled(), length());
+
+    const long at = editor.SendScintilla(SourceEditor::SCI_POSITIONBEFORE,
+                                         static_cast<long>(length() * where) + 1);
+    show(editor, at);
+    editor.InsertAtCaret(typed);
+    QCOMPARE(endStyled(), length());
+    editor.viewport()->repaint();
+    QCOMPARE(endStyled(), length());
+    editor.SendScintilla(SourceEditor::SCI_DELETERANGE, at, 1L);
+    QCOMPARE(endStyled(), length());
+}
+
+void TestLongLines::drawnLikeAShortLine_data()
+{
+    QTest::addColumn<long>("selectionStart");
+    QTest::addColumn<long>("selectionEnd");
+
+    QTest::newRow("nothing selected") << 0L << 0L;
+    QTest::newRow("a selection across the view") << 30L << 4000L;
+}
+
+// The start of a long line draws as the start of a short line with the same characters: the
+// drawing passes stop at the view's right side and must leave nothing in the view undrawn.
+void TestLongLines::drawnLikeAShortLine()
+{
+    QFETCH(long, selectionStart);
+    QFETCH(long, selectionEnd);
+
+    const QString longLine = longLineOf(kSample);
+    // Longer than the view is wide, too short to count as long.
+    const QString shortLine = longLine.left(kLongLine / 3);
+    QImage pictures[2];
+    int i = 0;
+    for (const QString &text : {longLine, shortLine}) {
+        SourceEditor editor;
+        editor.resize(800, 300);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        adoptUnhighlighted(editor, text);
+        editor.SendScintilla(SourceEditor::SCI_SETSEL, selectionStart, selectionEnd);
+        editor.SendScintilla(SourceEditor::SCI_SETXOFFSET, 0UL);
+        // The text area only: the margins may take their widths at different times.
+        const int textLeft =
+            static_cast<int>(editor.SendScintilla(SourceEditor::SCI_POINTXFROMPOSITION, 0UL, 0L));
+        const QImage picture = editor.viewport()->grab().toImage();
+        pictures[i++] = picture.copy(textLeft, 0, 600, picture.height());
+    }
+    QVERIFY(!pictures[0].isNull());
+    QCOMPARE(pictures[0], pictures[1]);
 }
 
 QTEST_MAIN(TestLongLines)

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# A 5 MB page minified onto one line, in the real program of BUILD-DIR under Xvfb with a window
+# manager: what the user waits for when opening it, and what one keystroke at its end costs.
+# Each round starts the program with the Qt logging rule tivelle.frames.info on (the program
+# then logs when each frame is on screen), opens the page through "打开" in the file menu,
+# goes to the end of the line with Ctrl+End and types KEYSTROKES letters, one every 150 ms so
+# that every letter gets a frame of its own.
+# - open wall: from just before the Return that accepts the file name in the open dialog until
+#   the first frame of the new document is flushed (the wall clock the program logs); the
+#   editor takes keys from then on. xdotool's own start-up before it sends the key is counted.
+# - open CPU: CPU time of every thread from that Return until the program is idle again.
+# - first key wall: the same for the first letter typed after opening.
+# - key wall: from the key event reaching the editor until the frame showing the letter,
+#   status bar included, is flushed; the median over the frames (the X server's delivery is
+#   not counted).
+# - key CPU: CPU time of every thread (/proc/PID/task/*/schedstat) for typing the letters,
+#   less what the program spends in the same time when nothing is typed (the caret blinks),
+#   per letter; that idle figure is printed too.
+# Prints each round and the medians; note the machine's load (uptime) beside the figures.
+# Usage: long_line_window.sh BUILD-DIR [ROUNDS] [KEYSTROKES]
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+rounds="${2:-3}"
+keystrokes="${3:-40}"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+work="$(mktemp -d)"
+pid=""
+# shellcheck source=tests/x_session.sh
+source "$here/../tests/x_session.sh"
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_x_session; rm -rf "$work"' EXIT
+
+# The page bench/long_line.cpp opens: GBK markup and Chinese text, no line break, 5 MiB.
+page="$work/one-line.html"
+python3 - "$page" <<'PY'
+import sys
+head = ('<html><head><meta http-equiv="Content-Type" content="text/html; charset=gb2312">'
+        '<title>产品报表</title></head><body><table border="1">')
+row = ('<tr><td class="id">{0}</td><td><a href="detail.asp?id={0}">网页编辑器产品说明</a></td>'
+       '<td>单价：{1}元</td><td>库存充足，欢迎订购。</td></tr>')
+with open(sys.argv[1], 'wb') as out:
+    size = out.write(head.encode('gb18030'))
+    number = 1
+    while size < 5 << 20:
+        size += out.write(row.format(number, number % 997 + 3).encode('gb18030'))
+        number += 1
+    out.write('</table></body></html>'.encode('gb18030'))
+PY
+start_x_session
+
+# Nanoseconds on the CPU of every thread of process $1.
+cpu_ns() {
+  cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f\n", sum }'
+}
+
+median() {
+  sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'
+}
+
+# Prints "OPEN-WALL-MS OPEN-CPU-MS KEY-WALL-MS KEY-CPU-MS" for one round.
+measure() {
+  local log="$work/program.log"
+  (cd "$work" && exec env HOME="$work" QT_LOGGING_RULES="tivelle.frames.info=true" \
+    "$build/tivelle") >"$log" 2>&1 &
+  pid=$!
+  local window question dialog
+  window="$(wait_for_window "$pid" '^Tivelle网页编辑器 1\.0$' 300)"
+  [ -n "$window" ] || { cat "$log" >&2; return 1; }
+  wait_until_idle "$pid" 30
+  xdotool windowactivate --sync "$window"
+  # The file menu's second item; the new page counts as changed, so the program asks whether
+  # to save it first: No.
+  xdotool mousemove --window "$window" 20 10 click 1
+  sleep 0.3
+  xdotool key Down Down Return
+  question="$(wait_for_window "$pid" '^询问$')"
+  [ -n "$question" ] || { echo "opening did not ask about the new page" >&2; return 1; }
+  xdotool windowactivate --sync "$question" key alt+n
+  dialog="$(wait_for_window "$pid" '^打开$')"
+  [ -n "$dialog" ] || { echo "the open dialog did not show" >&2; return 1; }
+  xdotool windowactivate --sync "$dialog"
+  xdotool type --delay 10 "$page"
+  wait_until_idle "$pid" 30
+  local openCpu openStart
+  openCpu="$(cpu_ns "$pid")"
+  openStart="$(date +%s%3N)"
+  xdotool key Return
+  for _ in $(seq 1 600); do
+    grep -q 'opened frame at' "$log" && break
+    sleep 0.05
+  done
+  wait_until_idle "$pid" 120
+  openCpu=$(($(cpu_ns "$pid") - openCpu))
+  local painted
+  painted="$(sed -n 's/.*opened frame at \([0-9]*\).*/\1/p' "$log" | head -1)"
+  [ -n "$painted" ] || { echo "no frame after opening" >&2; cat "$log" >&2; return 1; }
+
+  xdotool windowactivate --sync "$window"
+  xdotool key ctrl+End
+  wait_until_idle "$pid" 30
+  # The first letter after a load: it may grow the document's buffer and changes the line's
+  # layout for the first time. Then a few more before the figures.
+  local keysBefore firstKey
+  keysBefore="$(grep -c 'key frame' "$log" || true)"
+  xdotool type a
+  wait_until_idle "$pid" 30
+  firstKey="$(grep 'key frame' "$log" | tail -n +"$((keysBefore + 1))" | head -1 | sed 's/.*key frame \([0-9.]*\) ms.*/\1/')"
+  xdotool type --delay 150 aaaa
+  wait_until_idle "$pid" 30
+  local idle typing
+  keysBefore="$(grep -c 'key frame' "$log" || true)"
+  idle="$(cpu_ns "$pid")"
+  sleep "$(awk "BEGIN { print $keystrokes * 0.15 }")"
+  idle=$(($(cpu_ns "$pid") - idle))
+  typing="$(cpu_ns "$pid")"
+  xdotool type --delay 150 "$(head -c "$keystrokes" /dev/zero | tr '\0' a)"
+  wait_until_idle "$pid" 60
+  typing=$(($(cpu_ns "$pid") - typing))
+  local keyWall frames
+  frames="$(grep 'key frame' "$log" | tail -n +"$((keysBefore + 1))" | sed 's/.*key frame \([0-9.]*\) ms.*/\1/')"
+  # A letter that comes while the one before is still being handled shares its frame.
+  if [ "$(echo "$frames" | grep -c .)" -lt $((keystrokes / 2)) ]; then
+    echo "only $(echo "$frames" | grep -c .) frames for $keystrokes letters" >&2
+    return 1
+  fi
+  keyWall="$(echo "$frames" | median)"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+  awk -v ow=$((painted - openStart)) -v oc="$openCpu" -v fk="$firstKey" -v kw="$keyWall" \
+    -v t="$typing" -v i="$idle" -v n="$keystrokes" -v f="$(echo "$frames" | grep -c .)" \
+    'BEGIN { printf "%d %.0f %.1f %.2f %.2f %.2f %d\n", ow, oc / 1e6, fk, kw, (t - i) / n / 1e6,
+             i / n / 1e6, f }'
+}
+
+results=()
+for ((round = 0; round < rounds; ++round)); do
+  results+=("$(measure)")
+  echo "round $((round + 1)): ${results[-1]}" >&2
+done
+medianOf() {
+  printf '%s\n' "${results[@]}" | awk -v c="$1" '{ print $c }' | median
+}
+echo "page: $(stat -c %s "$page") bytes on one line; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "rounds (open wall ms, open CPU ms, first key wall ms, key wall ms, key CPU ms," \
+  "idle CPU ms in the time of a key, frames for the $keystrokes keys):"
+printf '  %s\n' "${results[@]}"
+echo "open: $(medianOf 1) ms wall to the first frame, $(medianOf 2) ms CPU until idle"
+echo "first keystroke at the end after opening: $(medianOf 3) ms wall key to frame"
+echo "keystroke at the end: $(medianOf 4) ms wall key to frame, $(medianOf 5) ms CPU" \
+  "(idle: $(medianOf 6) ms CPU in the same time)"
