@@ -13,8 +13,10 @@
 // functions over bytes, safe on any thread.
 
 // Decoding goes piece by piece, so a huge file is never held twice as converted text; the
-// passes that find the encoding read the file in pieces of the same size.
-constexpr qsizetype kDecodePieceSize = qsizetype(1) << 20;
+// passes that find the encoding read the file in pieces of the same size. A piece passes
+// through UTF-16 and UTF-8 copies of its own on its way into the editor: a quarter of a
+// megabyte keeps those few megabytes smaller and is no slower than bigger pieces.
+constexpr qsizetype kDecodePieceSize = qsizetype(256) << 10;
 
 // Receives the decoded text in pieces. Returning false from append stops the decoding;
 // restart drops every piece appended so far (the decoder changed its mind about the
