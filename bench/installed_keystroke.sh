@@ -19,6 +19,8 @@ work="$(mktemp -d)"
 pid=""
 # shellcheck source=tests/x_session.sh
 source "$here/../tests/x_session.sh"
+# shellcheck source=bench/window_bench.sh
+source "$here/window_bench.sh"
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_x_session; rm -rf "$work"' EXIT
 
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
@@ -26,28 +28,9 @@ installed="$work/root/usr/bin/tivelle"
 
 # The page the other benchmarks generate: GBK markup and Chinese text, CR LF, 50 MB.
 page="$work/page.html"
-python3 - "$page" <<'EOF'
-import sys
-head = ('<html>\r\n<head>\r\n<meta http-equiv="Content-Type" content="text/html; '
-        'charset=gb2312">\r\n<title>产品报表</title>\r\n</head>\r\n<body>\r\n<table '
-        'border="1">\r\n')
-row = ('<tr><td class="id">{0}</td><td><a href="detail.asp?id={0}">网页编辑器产品说明</a></td>'
-       '<td>单价：{1}元</td><td>库存充足，欢迎订购。</td></tr>\r\n')
-with open(sys.argv[1], 'wb') as out:
-    size = out.write(head.encode('gb18030'))
-    number = 1
-    while size < 50 * 1000 * 1000:
-        size += out.write(row.format(number, number % 997 + 3).encode('gb18030'))
-        number += 1
-    out.write('</table>\r\n</body>\r\n</html>\r\n'.encode('gb18030'))
-EOF
+write_generated_page "$page" 50000000
 lines="$(wc -l <"$page")"
 start_x_session
-
-# Nanoseconds on the CPU of every thread of process $1.
-cpu_ns() {
-  cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f\n", sum }'
-}
 
 # Types $2 letters into process $1's focused editor, one at a time; prints the CPU
 # nanoseconds it used from the first letter until it settled.
@@ -70,19 +53,7 @@ measure() {
   window="$(wait_for_window "$pid" '^Tivelle网页编辑器 1\.0$' 300)"
   [ -n "$window" ] || { cat "$work/program.log" >&2; return 1; }
   wait_until_idle "$pid" 30
-  xdotool windowactivate --sync "$window"
-  # The menu bar's first menu, then its second item; the new page counts as changed, so the
-  # program asks whether to save it first: No.
-  xdotool mousemove --window "$window" 20 10 click 1
-  sleep 0.3
-  xdotool key Down Down Return
-  question="$(wait_for_window "$pid" '^询问$')"
-  [ -n "$question" ] || { echo "opening did not ask about the new page" >&2; return 1; }
-  xdotool windowactivate --sync "$question" key alt+n
-  dialog="$(wait_for_window "$pid" '^打开$')"
-  [ -n "$dialog" ] || { echo "the open dialog did not show" >&2; return 1; }
-  xdotool windowactivate --sync "$dialog"
-  xdotool type --delay 10 "$copy"
+  choose_page_to_open "$pid" "$window" "$copy"
   xdotool key Return
   sleep 1
   wait_until_idle "$pid" 120

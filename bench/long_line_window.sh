@@ -27,30 +27,14 @@ work="$(mktemp -d)"
 pid=""
 # shellcheck source=tests/x_session.sh
 source "$here/../tests/x_session.sh"
+# shellcheck source=bench/window_bench.sh
+source "$here/window_bench.sh"
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_x_session; rm -rf "$work"' EXIT
 
 # The page bench/long_line.cpp opens: GBK markup and Chinese text, no line break, 5 MiB.
 page="$work/one-line.html"
-python3 - "$page" <<'PY'
-import sys
-head = ('<html><head><meta http-equiv="Content-Type" content="text/html; charset=gb2312">'
-        '<title>产品报表</title></head><body><table border="1">')
-row = ('<tr><td class="id">{0}</td><td><a href="detail.asp?id={0}">网页编辑器产品说明</a></td>'
-       '<td>单价：{1}元</td><td>库存充足，欢迎订购。</td></tr>')
-with open(sys.argv[1], 'wb') as out:
-    size = out.write(head.encode('gb18030'))
-    number = 1
-    while size < 5 << 20:
-        size += out.write(row.format(number, number % 997 + 3).encode('gb18030'))
-        number += 1
-    out.write('</table></body></html>'.encode('gb18030'))
-PY
+write_generated_page "$page" $((5 << 20)) one-line
 start_x_session
-
-# Nanoseconds on the CPU of every thread of process $1.
-cpu_ns() {
-  cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f\n", sum }'
-}
 
 median() {
   sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'
@@ -62,23 +46,11 @@ measure() {
   (cd "$work" && exec env HOME="$work" QT_LOGGING_RULES="tivelle.frames.info=true" \
     "$build/tivelle") >"$log" 2>&1 &
   pid=$!
-  local window question dialog
+  local window
   window="$(wait_for_window "$pid" '^Tivelle网页编辑器 1\.0$' 300)"
   [ -n "$window" ] || { cat "$log" >&2; return 1; }
   wait_until_idle "$pid" 30
-  xdotool windowactivate --sync "$window"
-  # The file menu's second item; the new page counts as changed, so the program asks whether
-  # to save it first: No.
-  xdotool mousemove --window "$window" 20 10 click 1
-  sleep 0.3
-  xdotool key Down Down Return
-  question="$(wait_for_window "$pid" '^询问$')"
-  [ -n "$question" ] || { echo "opening did not ask about the new page" >&2; return 1; }
-  xdotool windowactivate --sync "$question" key alt+n
-  dialog="$(wait_for_window "$pid" '^打开$')"
-  [ -n "$dialog" ] || { echo "the open dialog did not show" >&2; return 1; }
-  xdotool windowactivate --sync "$dialog"
-  xdotool type --delay 10 "$page"
+  choose_page_to_open "$pid" "$window" "$page"
   wait_until_idle "$pid" 30
   local openCpu openStart
   openCpu="$(cpu_ns "$pid")"

@@ -13,25 +13,13 @@ work="$(mktemp -d)"
 pid=""
 # shellcheck source=tests/x_session.sh
 source "$here/../tests/x_session.sh"
+# shellcheck source=bench/window_bench.sh
+source "$here/window_bench.sh"
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_x_session; rm -rf "$work"' EXIT
 
 # GBK markup and Chinese text, CR LF, 50 MB, as the other benchmarks generate it.
 page="$work/page.html"
-python3 - "$page" <<'PY'
-import sys
-head = ('<html>\r\n<head>\r\n<meta http-equiv="Content-Type" content="text/html; '
-        'charset=gb2312">\r\n<title>产品报表</title>\r\n</head>\r\n<body>\r\n<table '
-        'border="1">\r\n')
-row = ('<tr><td class="id">{0}</td><td><a href="detail.asp?id={0}">网页编辑器产品说明</a></td>'
-       '<td>单价：{1}元</td><td>库存充足，欢迎订购。</td></tr>\r\n')
-with open(sys.argv[1], 'wb') as out:
-    size = out.write(head.encode('gb18030'))
-    number = 1
-    while size < 50 * 1000 * 1000:
-        size += out.write(row.format(number, number % 997 + 3).encode('gb18030'))
-        number += 1
-    out.write('</table>\r\n</body>\r\n</html>\r\n'.encode('gb18030'))
-PY
+write_generated_page "$page" 50000000
 size="$(stat -c %s "$page")"
 start_x_session
 
@@ -44,24 +32,13 @@ status_kb() {
 measure() {
   (cd "$work" && exec env HOME="$work" "$build/tivelle") >"$work/program.log" 2>&1 &
   pid=$!
-  local window question dialog before peak
+  local window before peak
   window="$(wait_for_window "$pid" '^Tivelle网页编辑器 1\.0$' 300)"
   [ -n "$window" ] || { cat "$work/program.log" >&2; return 1; }
   wait_until_idle "$pid" 30
   xdotool windowactivate --sync "$window"
   before="$(status_kb "$pid" VmRSS)"
-  # The file menu's second item; the new page counts as changed, so the program asks whether
-  # to save it first: No.
-  xdotool mousemove --window "$window" 20 10 click 1
-  sleep 0.3
-  xdotool key Down Down Return
-  question="$(wait_for_window "$pid" '^询问$')"
-  [ -n "$question" ] || { echo "opening did not ask about the new page" >&2; return 1; }
-  xdotool windowactivate --sync "$question" key alt+n
-  dialog="$(wait_for_window "$pid" '^打开$')"
-  [ -n "$dialog" ] || { echo "the open dialog did not show" >&2; return 1; }
-  xdotool windowactivate --sync "$dialog"
-  xdotool type --delay 10 "$page"
+  choose_page_to_open "$pid" "$window" "$page"
   xdotool key Return
   sleep 1
   wait_until_idle "$pid" 120
