@@ -21,12 +21,7 @@ FindJob::FindJob(SourceEditor &editor, QObject *parent)
     connect(&m_nextSlice, &QTimer::timeout, this, &FindJob::slice);
 }
 
-FindJob::~FindJob()
-{
-    // The editor goes before the windows around it: with it gone there is nothing left to hold.
-    if (!m_editor)
-        (void)m_busy.release();
-}
+FindJob::~FindJob() = default;
 
 void FindJob::start(const SearchOptions &options)
 {
@@ -76,7 +71,5 @@ void FindJob::finish(TextSearch::Outcome outcome)
     m_inputBlock.reset();
     // Commands held meanwhile run once the editor is idle: after the report.
     std::unique_ptr<SourceEditor::BusyScope> busy = std::move(m_busy);
-    if (!m_editor)
-        (void)busy.release();
     Q_EMIT finished(outcome);
 }

@@ -155,8 +155,6 @@ void ReplaceAllJob::finish(const TextSearch::ReplacedAll &result)
 {
     // Commands held while the editor was busy run once it is idle: after the report.
     std::unique_ptr<SourceEditor::BusyScope> busy = std::move(m_busy);
-    if (!m_editor)
-        (void)busy.release();
     release();
     Q_EMIT finished(result);
 }
@@ -168,8 +166,5 @@ void ReplaceAllJob::release()
     m_plan.reset();
     m_pace.reset();
     m_undoOpen = false;
-    // The editor goes before the windows around it: with it gone there is nothing left to hold.
-    if (!m_editor)
-        (void)m_busy.release();
     m_busy.reset();
 }

@@ -529,13 +529,13 @@ void SourceEditor::dropEvent(QDropEvent *event)
     Q_EMIT filesDropped(paths);
 }
 
-SourceEditor::BusyScope::BusyScope(SourceEditor &editor) : m_editor(editor)
+SourceEditor::BusyScope::BusyScope(SourceEditor &editor) : m_editor(&editor)
 {
-    ++m_editor.m_busyDepth;
+    ++editor.m_busyDepth;
 }
 
 SourceEditor::BusyScope::~BusyScope()
 {
-    if (--m_editor.m_busyDepth == 0)
-        Q_EMIT m_editor.idle();
+    if (m_editor && --m_editor->m_busyDepth == 0)
+        Q_EMIT m_editor->idle();
 }

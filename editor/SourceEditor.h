@@ -6,6 +6,7 @@
 #include "text/StrayMarkTracker.h"
 #include "text/TextEncoding.h"
 
+#include <QPointer>
 #include <Qsci/qsciscintilla.h>
 
 #include <span>
@@ -83,7 +84,8 @@ public:
 
     // True while a command works on the document with the window's events running (opening,
     // saving, replacing every match): another command must wait for idle() or be refused.
-    // Held by a BusyScope; scopes nest.
+    // Held by a BusyScope; scopes nest. A scope may outlive its editor (a job of a window
+    // that is being closed): it then ends without a word.
     bool isBusy() const { return m_busyDepth > 0; }
     class BusyScope
     {
@@ -94,7 +96,7 @@ public:
         BusyScope &operator=(const BusyScope &) = delete;
 
     private:
-        SourceEditor &m_editor;
+        QPointer<SourceEditor> m_editor;
     };
     bool hasLongLine() const { return m_longLine; }
 
