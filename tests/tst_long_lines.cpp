@@ -14,8 +14,9 @@ const QString kSample = QString::fromUtf8(
     "中文网页编辑器，标题：“首页”。</a><p>Café naïve 😀 efficient offline, Type-Face "
     "AWAY; yo! \"quoted\"</p><span>LTAVWY.,;:-_=+*/\\|[]{}()</span>");
 
-// Short lines are laid out as a whole; a line this long is handled in pieces.
-constexpr int kLongLine = 12000;
+// Short lines are laid out as a whole; a line this long is handled in pieces, and after an
+// edit it is compared with its layout in several pieces of 16 KiB.
+constexpr int kLongLine = 40000;
 
 QString longLineOf(const QString &piece)
 {
@@ -122,12 +123,17 @@ void TestLongLines::editsKeepTheLayoutOfAFreshLine_data()
     QTest::addColumn<double>("where"); // share of the line
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("deleted");
+    QTest::addColumn<bool>("highlighted");
 
-    QTest::newRow("letters at the start") << 0.0 << QStringLiteral("fi AV") << 0;
-    QTest::newRow("a ligature in the middle") << 0.5 << QStringLiteral("ffl") << 0;
-    QTest::newRow("Chinese at the end") << 1.0 << QStringLiteral("中文，") << 0;
-    QTest::newRow("a deletion in the middle") << 0.5 << QString() << 7;
-    QTest::newRow("an emoji and a tab") << 0.3 << QStringLiteral("😀\tx") << 0;
+    QTest::newRow("letters at the start") << 0.0 << QStringLiteral("fi AV") << 0 << true;
+    QTest::newRow("a ligature in the middle") << 0.5 << QStringLiteral("ffl") << 0 << true;
+    QTest::newRow("Chinese at the end") << 1.0 << QStringLiteral("中文，") << 0 << true;
+    QTest::newRow("a deletion in the middle") << 0.5 << QString() << 7 << true;
+    QTest::newRow("an emoji and a tab") << 0.3 << QStringLiteral("😀\tx") << 0 << true;
+    // Without highlighting every character has the same style: only the text tells where the
+    // line changed.
+    QTest::newRow("plain letters in the middle") << 0.5 << QStringLiteral("fi AV") << 0 << false;
+    QTest::newRow("a plain deletion near the end") << 0.9 << QString() << 7 << false;
 }
 
 void TestLongLines::editsKeepTheLayoutOfAFreshLine()
@@ -135,12 +141,19 @@ void TestLongLines::editsKeepTheLayoutOfAFreshLine()
     QFETCH(double, where);
     QFETCH(QString, typed);
     QFETCH(int, deleted);
+    QFETCH(bool, highlighted);
 
+    const auto adopt = [highlighted](SourceEditor &editor, const QString &text) {
+        if (highlighted)
+            editor.setText(text);
+        else
+            adoptUnhighlighted(editor, text);
+    };
     SourceEditor edited;
     edited.resize(800, 300);
     edited.show();
     QVERIFY(QTest::qWaitForWindowExposed(&edited));
-    edited.setText(longLineOf(kSample));
+    adopt(edited, longLineOf(kSample));
     const long length = edited.SendScintilla(SourceEditor::SCI_GETLENGTH);
     const long at = edited.SendScintilla(SourceEditor::SCI_POSITIONBEFORE,
                                          static_cast<long>(length * where) + 1);
@@ -164,7 +177,7 @@ void TestLongLines::editsKeepTheLayoutOfAFreshLine()
     fresh.resize(800, 300);
     fresh.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fresh));
-    fresh.setText(edited.text());
+    adopt(fresh, edited.text());
     const long caret = edited.SendScintilla(SourceEditor::SCI_GETCURRENTPOS);
     show(fresh, caret);
 
@@ -236,7 +249,7 @@ void TestLongLines::drawnLikeAShortLine()
 
     const QString longLine = longLineOf(kSample);
     // Longer than the view is wide, too short to count as long.
-    const QString shortLine = longLine.left(kLongLine / 3);
+    const QString shortLine = longLine.left(8000);
     QImage pictures[2];
     int i = 0;
     for (const QString &text : {longLine, shortLine}) {
