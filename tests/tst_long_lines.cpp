@@ -124,16 +124,24 @@ void TestLongLines::editsKeepTheLayoutOfAFreshLine_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("deleted");
     QTest::addColumn<bool>("highlighted");
+    QTest::addColumn<int>("tabEvery"); // samples between tabs, 0: none
 
-    QTest::newRow("letters at the start") << 0.0 << QStringLiteral("fi AV") << 0 << true;
-    QTest::newRow("a ligature in the middle") << 0.5 << QStringLiteral("ffl") << 0 << true;
-    QTest::newRow("Chinese at the end") << 1.0 << QStringLiteral("中文，") << 0 << true;
-    QTest::newRow("a deletion in the middle") << 0.5 << QString() << 7 << true;
-    QTest::newRow("an emoji and a tab") << 0.3 << QStringLiteral("😀\tx") << 0 << true;
+    QTest::newRow("letters at the start") << 0.0 << QStringLiteral("fi AV") << 0 << true << 0;
+    QTest::newRow("a ligature in the middle") << 0.5 << QStringLiteral("ffl") << 0 << true << 0;
+    QTest::newRow("Chinese at the end") << 1.0 << QStringLiteral("中文，") << 0 << true << 0;
+    QTest::newRow("a deletion in the middle") << 0.5 << QString() << 7 << true << 0;
+    QTest::newRow("an emoji and a tab") << 0.3 << QStringLiteral("😀\tx") << 0 << true << 0;
     // Without highlighting every character has the same style: only the text tells where the
     // line changed.
-    QTest::newRow("plain letters in the middle") << 0.5 << QStringLiteral("fi AV") << 0 << false;
-    QTest::newRow("a plain deletion near the end") << 0.9 << QString() << 7 << false;
+    QTest::newRow("plain letters in the middle")
+        << 0.5 << QStringLiteral("fi AV") << 0 << false << 0;
+    QTest::newRow("a plain deletion near the end") << 0.9 << QString() << 7 << false << 0;
+    // A tab ends at a tab stop, wherever the text before it ends: next to an edit, and far
+    // enough after it for the line's earlier layout to be kept there.
+    QTest::newRow("letters before tabs") << 0.2 << QStringLiteral("fi") << 0 << false << 1;
+    QTest::newRow("a deletion before tabs") << 0.6 << QString() << 3 << true << 1;
+    QTest::newRow("letters before far tabs") << 0.2 << QStringLiteral("fi") << 0 << false << 5;
+    QTest::newRow("a deletion before far tabs") << 0.6 << QString() << 3 << true << 5;
 }
 
 void TestLongLines::editsKeepTheLayoutOfAFreshLine()
@@ -142,6 +150,7 @@ void TestLongLines::editsKeepTheLayoutOfAFreshLine()
     QFETCH(QString, typed);
     QFETCH(int, deleted);
     QFETCH(bool, highlighted);
+    QFETCH(int, tabEvery);
 
     const auto adopt = [highlighted](SourceEditor &editor, const QString &text) {
         if (highlighted)
@@ -153,7 +162,10 @@ void TestLongLines::editsKeepTheLayoutOfAFreshLine()
     edited.resize(800, 300);
     edited.show();
     QVERIFY(QTest::qWaitForWindowExposed(&edited));
-    adopt(edited, longLineOf(kSample));
+    QString piece = kSample.repeated(std::max(tabEvery, 1));
+    if (tabEvery > 0)
+        piece += QLatin1Char('\t');
+    adopt(edited, longLineOf(piece));
     const long length = edited.SendScintilla(SourceEditor::SCI_GETLENGTH);
     const long at = edited.SendScintilla(SourceEditor::SCI_POSITIONBEFORE,
                                          static_cast<long>(length * where) + 1);
