@@ -16,6 +16,8 @@
 # - key CPU: CPU time of every thread (/proc/PID/task/*/schedstat) for typing the letters,
 #   less what the program spends in the same time when nothing is typed (the caret blinks),
 #   per letter; that idle figure is printed too.
+# - key at the start wall: the same letters typed at the line's start after Ctrl+Home, the
+#   median from key to frame.
 # Prints each round and the medians; note the machine's load (uptime) beside the figures.
 # Usage: long_line_window.sh BUILD-DIR [ROUNDS] [KEYSTROKES]
 set -euo pipefail
@@ -95,13 +97,23 @@ measure() {
     return 1
   fi
   keyWall="$(echo "$frames" | median)"
+  # The same letters at the line's start, where the whole line behind the caret moves.
+  xdotool key ctrl+Home
+  wait_until_idle "$pid" 30
+  keysBefore="$(grep -c 'key frame' "$log" || true)"
+  xdotool type --delay 150 "$(head -c "$keystrokes" /dev/zero | tr '\0' a)"
+  wait_until_idle "$pid" 60
+  local startWall
+  startWall="$(grep 'key frame' "$log" | tail -n +"$((keysBefore + 1))" \
+    | sed 's/.*key frame \([0-9.]*\) ms.*/\1/' | median)"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   pid=""
   awk -v ow=$((painted - openStart)) -v oc="$openCpu" -v fk="$firstKey" -v kw="$keyWall" \
     -v t="$typing" -v i="$idle" -v n="$keystrokes" -v f="$(echo "$frames" | grep -c .)" \
-    'BEGIN { printf "%d %.0f %.1f %.2f %.2f %.2f %d\n", ow, oc / 1e6, fk, kw, (t - i) / n / 1e6,
-             i / n / 1e6, f }'
+    -v sw="$startWall" \
+    'BEGIN { printf "%d %.0f %.1f %.2f %.2f %.2f %d %.2f\n", ow, oc / 1e6, fk, kw, (t - i) / n / 1e6,
+             i / n / 1e6, f, sw }'
 }
 
 results=()
@@ -114,9 +126,10 @@ medianOf() {
 }
 echo "page: $(stat -c %s "$page") bytes on one line; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "rounds (open wall ms, open CPU ms, first key wall ms, key wall ms, key CPU ms," \
-  "idle CPU ms in the time of a key, frames for the $keystrokes keys):"
+  "idle CPU ms in the time of a key, frames for the $keystrokes keys, key at the start wall ms):"
 printf '  %s\n' "${results[@]}"
 echo "open: $(medianOf 1) ms wall to the first frame, $(medianOf 2) ms CPU until idle"
 echo "first keystroke at the end after opening: $(medianOf 3) ms wall key to frame"
 echo "keystroke at the end: $(medianOf 4) ms wall key to frame, $(medianOf 5) ms CPU" \
   "(idle: $(medianOf 6) ms CPU in the same time)"
+echo "keystroke at the start: $(medianOf 8) ms wall key to frame"

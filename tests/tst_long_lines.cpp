@@ -3,6 +3,7 @@
 #include "editor/ScintillaDocument.h"
 #include "editor/SourceEditor.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -55,6 +56,18 @@ long largestShift(const QList<long> &a, const QList<long> &b)
     return largest;
 }
 
+// The largest difference between the advances of the same character in two lists of one
+// length.
+long largestStepDifference(const QList<long> &a, const QList<long> &b)
+{
+    if (a.size() != b.size() || a.size() < 2)
+        return -1;
+    long largest = 0;
+    for (qsizetype i = 1; i < a.size(); ++i)
+        largest = std::max(largest, std::abs((a[i] - a[i - 1]) - (b[i] - b[i - 1])));
+    return largest;
+}
+
 // Scrolls so the position is shown and its line is laid out.
 void show(SourceEditor &editor, long pos)
 {
@@ -84,6 +97,8 @@ private slots:
     void measuredLikeAShortLine();
     void editsKeepTheLayoutOfAFreshLine_data();
     void editsKeepTheLayoutOfAFreshLine();
+    void randomEditsKeepTheLayoutOfAFreshLine_data();
+    void randomEditsKeepTheLayoutOfAFreshLine();
     void unhighlightedTextNeedsNoStyling_data();
     void unhighlightedTextNeedsNoStyling();
     void drawnLikeAShortLine_data();
@@ -199,6 +214,79 @@ void TestLongLines::editsKeepTheLayoutOfAFreshLine()
     const long shift =
         largestShift(xPositions(edited, 0, from, to), xPositions(fresh, 0, from, to));
     QVERIFY2(shift >= 0 && shift <= 2, qPrintable(QString::number(shift)));
+}
+
+void TestLongLines::randomEditsKeepTheLayoutOfAFreshLine_data()
+{
+    QTest::addColumn<QString>("piece"); // repeated into the line
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("highlighted");
+
+    const QString noBlanks =
+        QStringLiteral("QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9w");
+    QTest::newRow("markup") << kSample << kLongLine << true;
+    QTest::newRow("plain markup") << kSample << kLongLine << false;
+    QTest::newRow("tabs") << QStringLiteral("<td>\tx = 1;\t</td>\t\t") << kLongLine << false;
+    // Nowhere to cut but every lengthStartSubdivision characters. In the longer line an edit
+    // can be further from a place to start measuring again than a layout looks back: measuring
+    // from the edit cuts differently, so there only every character's own advance must be
+    // that of a fresh layout, to the pixel a kerned pair may move.
+    QTest::newRow("no blanks") << noBlanks << kLongLine << false;
+    QTest::newRow("longer without blanks") << noBlanks << 100000 << false;
+    QTest::newRow("Chinese") << QStringLiteral("网页编辑器，中文；标题　首页。") << kLongLine
+                             << false;
+}
+
+// Edits anywhere in the line, of what the line is cut at and of what it is not: after each,
+// every character stands where a fresh layout of the same text puts it.
+void TestLongLines::randomEditsKeepTheLayoutOfAFreshLine()
+{
+    QFETCH(QString, piece);
+    QFETCH(int, length);
+    QFETCH(bool, highlighted);
+
+    const auto adopt = [highlighted](SourceEditor &editor, const QString &text) {
+        if (highlighted)
+            editor.setText(text);
+        else
+            adoptUnhighlighted(editor, text);
+    };
+    SourceEditor edited;
+    SourceEditor fresh;
+    for (SourceEditor *editor : {&edited, &fresh}) {
+        editor->resize(800, 300);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+    }
+    adopt(edited, piece.repeated(length / piece.size() + 1));
+    const QStringList typed = {QStringLiteral("a"),   QStringLiteral(" "),   QStringLiteral(">"),
+                               QStringLiteral("\t"),  QStringLiteral("中"),  QStringLiteral("fi"),
+                               QStringLiteral(";x,"), QStringLiteral("}AV ")};
+    QRandomGenerator random(7);
+    for (int edit = 0; edit < 20; ++edit) {
+        const long length = edited.SendScintilla(SourceEditor::SCI_GETLENGTH);
+        const long at = edited.SendScintilla(SourceEditor::SCI_POSITIONBEFORE,
+                                             static_cast<long>(random.bounded(qint64(length))) + 1);
+        show(edited, at);
+        if (random.bounded(3) == 0) {
+            const long end =
+                edited.SendScintilla(SourceEditor::SCI_POSITIONRELATIVE, at, random.bounded(1, 20));
+            edited.SendScintilla(SourceEditor::SCI_DELETERANGE, at, std::max(end, at) - at);
+        } else {
+            edited.InsertAtCaret(typed.at(random.bounded(typed.size())));
+        }
+        edited.viewport()->repaint();
+
+        adopt(fresh, edited.text());
+        show(fresh, at);
+        const long end = edited.SendScintilla(SourceEditor::SCI_GETLENGTH);
+        const QList<long> editedX = xPositions(edited, 0, 0, end);
+        const QList<long> freshX = xPositions(fresh, 0, 0, end);
+        const long shift = length > kLongLine ? largestStepDifference(editedX, freshX)
+                                              : largestShift(editedX, freshX);
+        QVERIFY2(shift >= 0 && shift <= 2,
+                 qPrintable(QStringLiteral("edit %1 at %2: %3").arg(edit).arg(at).arg(shift)));
+    }
 }
 
 void TestLongLines::unhighlightedTextNeedsNoStyling_data()
