@@ -19,7 +19,8 @@
 # - key at the start wall: the same letters typed at the line's start after Ctrl+Home, the
 #   median from key to frame.
 # Prints each round and the medians; note the machine's load (uptime) beside the figures.
-# Usage: long_line_window.sh BUILD-DIR [ROUNDS] [KEYSTROKES]
+# Usage: long_line_window.sh BUILD-DIR [ROUNDS] [KEYSTROKES] [PAGE]
+# PAGE, when given, is opened instead of the generated page (a real minified file, say).
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 rounds="${2:-3}"
@@ -35,7 +36,11 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_x_session; rm -rf "$work"' 
 
 # The page bench/long_line.cpp opens: GBK markup and Chinese text, no line break, 5 MiB.
 page="$work/one-line.html"
-write_generated_page "$page" $((5 << 20)) one-line
+if [ -n "${4:-}" ]; then
+  cp "$4" "$page"
+else
+  write_generated_page "$page" $((5 << 20)) one-line
+fi
 start_x_session
 
 median() {
