@@ -87,6 +87,15 @@ void adoptUnhighlighted(SourceEditor &editor, const QString &text)
     editor.SendScintilla(SourceEditor::SCI_SETCARETPERIOD, 0UL);
 }
 
+// Shows the text highlighted, or as a file opened without highlighting shows it.
+void adopt(SourceEditor &editor, bool highlighted, const QString &text)
+{
+    if (highlighted)
+        editor.setText(text);
+    else
+        adoptUnhighlighted(editor, text);
+}
+
 } // namespace
 
 class TestLongLines : public QObject
@@ -167,12 +176,6 @@ void TestLongLines::editsKeepTheLayoutOfAFreshLine()
     QFETCH(bool, highlighted);
     QFETCH(int, tabEvery);
 
-    const auto adopt = [highlighted](SourceEditor &editor, const QString &text) {
-        if (highlighted)
-            editor.setText(text);
-        else
-            adoptUnhighlighted(editor, text);
-    };
     SourceEditor edited;
     edited.resize(800, 300);
     edited.show();
@@ -180,7 +183,7 @@ void TestLongLines::editsKeepTheLayoutOfAFreshLine()
     QString piece = kSample.repeated(std::max(tabEvery, 1));
     if (tabEvery > 0)
         piece += QLatin1Char('\t');
-    adopt(edited, longLineOf(piece));
+    adopt(edited, highlighted, longLineOf(piece));
     const long length = edited.SendScintilla(SourceEditor::SCI_GETLENGTH);
     const long at = edited.SendScintilla(SourceEditor::SCI_POSITIONBEFORE,
                                          static_cast<long>(length * where) + 1);
@@ -204,7 +207,7 @@ void TestLongLines::editsKeepTheLayoutOfAFreshLine()
     fresh.resize(800, 300);
     fresh.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fresh));
-    adopt(fresh, edited.text());
+    adopt(fresh, highlighted, edited.text());
     const long caret = edited.SendScintilla(SourceEditor::SCI_GETCURRENTPOS);
     show(fresh, caret);
 
@@ -245,12 +248,6 @@ void TestLongLines::randomEditsKeepTheLayoutOfAFreshLine()
     QFETCH(int, length);
     QFETCH(bool, highlighted);
 
-    const auto adopt = [highlighted](SourceEditor &editor, const QString &text) {
-        if (highlighted)
-            editor.setText(text);
-        else
-            adoptUnhighlighted(editor, text);
-    };
     SourceEditor edited;
     SourceEditor fresh;
     for (SourceEditor *editor : {&edited, &fresh}) {
@@ -258,7 +255,7 @@ void TestLongLines::randomEditsKeepTheLayoutOfAFreshLine()
         editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor));
     }
-    adopt(edited, piece.repeated(length / piece.size() + 1));
+    adopt(edited, highlighted, piece.repeated(length / piece.size() + 1));
     const QStringList typed = {QStringLiteral("a"),   QStringLiteral(" "),   QStringLiteral(">"),
                                QStringLiteral("\t"),  QStringLiteral("中"),  QStringLiteral("fi"),
                                QStringLiteral(";x,"), QStringLiteral("}AV ")};
@@ -277,7 +274,7 @@ void TestLongLines::randomEditsKeepTheLayoutOfAFreshLine()
         }
         edited.viewport()->repaint();
 
-        adopt(fresh, edited.text());
+        adopt(fresh, highlighted, edited.text());
         show(fresh, at);
         const long end = edited.SendScintilla(SourceEditor::SCI_GETLENGTH);
         const QList<long> editedX = xPositions(edited, 0, 0, end);
