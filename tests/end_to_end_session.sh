@@ -61,7 +61,7 @@ expected="$workdir/expected.html"
     '<title>New Page 1</title>' '</head>' '' '<body>' '' '</body>' '</html>'
 } >"$expected"
 if ! cmp "$expected" "$target"; then
-  od -c "$target" | head -n 20
+  od -c "$target" | head -n 20 || true
   fail "the saved file is not the page skeleton"
 fi
 echo "saved $(stat -c %s "$target") bytes: the page skeleton"

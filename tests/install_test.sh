@@ -79,8 +79,11 @@ check_installed_files() {
   fi
 }
 
-# A line of 20,000 characters, as a minified page has them.
-long_line="$(printf '<a href="#p">%s</a> ' $(seq -w 1000 1999) | head -c 20000)"
+# A line of 20,000 characters, as a minified page has them. Cut in the shell, not by a pipe
+# into head: under pipefail printf's SIGPIPE, when head had its bytes first, ended the test
+# without a word.
+long_line="$(printf '<a href="#p">%s</a> ' $(seq -w 1000 1999))"
+long_line="${long_line:0:20000}"
 [ "${#long_line}" -eq 20000 ] || fail "the long line has ${#long_line} characters"
 printf '%s' "$long_line" >"$work/long-line.txt"
 start_x_session || fail "no X session"
