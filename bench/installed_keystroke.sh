@@ -21,7 +21,7 @@ pid=""
 source "$here/../tests/x_session.sh"
 # shellcheck source=bench/window_bench.sh
 source "$here/window_bench.sh"
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_x_session; rm -rf "$work"' EXIT
+trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; stop_x_session; rm -rf "$work"' EXIT
 
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
 installed="$work/root/usr/bin/tivelle"

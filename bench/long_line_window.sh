@@ -32,7 +32,7 @@ pid=""
 source "$here/../tests/x_session.sh"
 # shellcheck source=bench/window_bench.sh
 source "$here/window_bench.sh"
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_x_session; rm -rf "$work"' EXIT
+trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; stop_x_session; rm -rf "$work"' EXIT
 
 # The page bench/long_line.cpp opens: GBK markup and Chinese text, no line break, 5 MiB.
 page="$work/one-line.html"

@@ -15,7 +15,7 @@ pid=""
 source "$here/../tests/x_session.sh"
 # shellcheck source=bench/window_bench.sh
 source "$here/window_bench.sh"
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_x_session; rm -rf "$work"' EXIT
+trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; stop_x_session; rm -rf "$work"' EXIT
 
 # GBK markup and Chinese text, CR LF, 50 MB, as the other benchmarks generate it.
 page="$work/page.html"

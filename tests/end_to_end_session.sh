@@ -10,7 +10,7 @@ mkdir "$workdir/tmp"
 export TMPDIR="$workdir/tmp"
 pid=""
 wm_pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; rm -rf "$workdir"' EXIT
+trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true; rm -rf "$workdir"' EXIT
 
 fail() {
   echo "FAIL: $*"

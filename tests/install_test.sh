@@ -26,10 +26,10 @@ clipboard_pid=""
 # shellcheck source=tests/x_session.sh
 source "$here/x_session.sh"
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$clipboard_pid" ] && kill "$clipboard_pid" 2>/dev/null
+  [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+  [ -z "$clipboard_pid" ] || kill "$clipboard_pid" 2>/dev/null || true
   stop_x_session
-  chmod -R u+w "$work" 2>/dev/null
+  chmod -R u+w "$work" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -21,19 +21,30 @@ start_x_session() {
 
 # A window manager in the X session already open; sets wm_pid. Usage: start_window_manager LOG
 start_window_manager() {
-  openbox --sm-disable >"$1" 2>&1 &
-  wm_pid=$!
-  for _ in $(seq 1 300); do
-    wmctrl -m >/dev/null 2>&1 && return 0
-    sleep 0.1
+  local attempt
+  for attempt in 1 2 3; do
+    openbox --sm-disable >"$1" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 1 100); do
+      wmctrl -m >/dev/null 2>&1 && return 0
+      kill -0 "$wm_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    # Now and then openbox does not come up; another start does.
+    echo "the window manager did not start, try $attempt of 3; its log:" >&2
+    cat "$1" >&2
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
   done
   echo "the window manager did not start"
   return 1
 }
 
+# Safe in an exit trap under set -e: a process that has already ended is no error, and the X
+# server must go even then, or it keeps the caller's output open.
 stop_x_session() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   return 0
 }
 
