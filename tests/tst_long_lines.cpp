@@ -261,9 +261,10 @@ void TestLongLines::randomEditsKeepTheLayoutOfAFreshLine()
                                QStringLiteral(";x,"), QStringLiteral("}AV ")};
     QRandomGenerator random(7);
     for (int edit = 0; edit < 20; ++edit) {
-        const long length = edited.SendScintilla(SourceEditor::SCI_GETLENGTH);
-        const long at = edited.SendScintilla(SourceEditor::SCI_POSITIONBEFORE,
-                                             static_cast<long>(random.bounded(qint64(length))) + 1);
+        const long textLength = edited.SendScintilla(SourceEditor::SCI_GETLENGTH);
+        const long at =
+            edited.SendScintilla(SourceEditor::SCI_POSITIONBEFORE,
+                                 static_cast<long>(random.bounded(qint64(textLength))) + 1);
         show(edited, at);
         if (random.bounded(3) == 0) {
             const long end =

@@ -25,7 +25,7 @@ start_window_manager() {
   for attempt in 1 2 3; do
     openbox --sm-disable >"$1" 2>&1 &
     wm_pid=$!
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
       wmctrl -m >/dev/null 2>&1 && return 0
       kill -0 "$wm_pid" 2>/dev/null || break
       sleep 0.1
