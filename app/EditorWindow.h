@@ -1,7 +1,7 @@
 #pragma once
 
 #include "actions/UserAction.h"
-#include "editing/AbbreviationEngine.h"
+#include "assist/AbbreviationEngine.h"
 #include "platform/FileDialog.h"
 
 #include <QMainWindow>

@@ -4,8 +4,8 @@
 #include "bench/GeneratedPage.h"
 #include "bench/QtBenchmarkMain.h"
 
-#include "editing/Abbreviation.h"
-#include "editing/AbbreviationEngine.h"
+#include "assist/Abbreviation.h"
+#include "assist/AbbreviationEngine.h"
 #include "editor/SourceEditor.h"
 
 #include <memory>

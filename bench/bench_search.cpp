@@ -7,10 +7,10 @@
 #include "bench/QtBenchmarkMain.h"
 
 #include "app/EditorWindow.h"
-#include "editing/FindJob.h"
-#include "editing/ReplaceAllJob.h"
-#include "editing/TextSearch.h"
 #include "editor/SourceEditor.h"
+#include "search/FindJob.h"
+#include "search/ReplaceAllJob.h"
+#include "search/TextSearch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

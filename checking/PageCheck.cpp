@@ -2,6 +2,7 @@
 
 #include "checking/CheckMessages.h"
 #include "checking/TidyInput.h"
+#include "text/Utf8Sequence.h"
 
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
@@ -179,7 +180,7 @@ void locate(std::vector<PageProblem> &problems, QByteArrayView text)
             if (text[position] == '\r' || text[position] == '\n')
                 break;
             ++position;
-            while (position < text.size() && (uchar(text[position]) & 0xC0) == 0x80)
+            while (position < text.size() && Utf8::isContinuation(text[position]))
                 ++position;
         }
         problem.position = position;

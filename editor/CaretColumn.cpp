@@ -1,5 +1,7 @@
 #include "editor/CaretColumn.h"
 
+#include "text/Utf8Sequence.h"
+
 #include <Qsci/qsciscintillabase.h>
 
 #include <algorithm>
@@ -17,7 +19,7 @@ qsizetype utf8CharacterCount(const char *utf8, qsizetype length)
     // A plain loop over the bytes: the compiler turns it into vector code.
     qsizetype count = 0;
     for (qsizetype i = 0; i < length; ++i)
-        count += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
+        count += !Utf8::isContinuation(utf8[i]);
     return count;
 }
 

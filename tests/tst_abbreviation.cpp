@@ -2,9 +2,9 @@
 
 #include "app/EditorWindow.h"
 #include "app/StatusBar.h"
-#include "editing/Abbreviation.h"
-#include "editing/AbbreviationEngine.h"
-#include "editing/AbbreviationWatchdog.h"
+#include "assist/Abbreviation.h"
+#include "assist/AbbreviationEngine.h"
+#include "assist/AbbreviationWatchdog.h"
 #include "editor/SourceEditor.h"
 
 #include <QAction>

@@ -5,9 +5,9 @@
 #include "app/EditorWindow.h"
 #include "app/StatusBar.h"
 #include "document/DocumentController.h"
-#include "editing/FindDialog.h"
 #include "editor/DocumentFile.h"
 #include "editor/SourceEditor.h"
+#include "search/FindDialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,9 +2,9 @@
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
-#include "editing/FindDialog.h"
 #include "editor/ScintillaDocument.h"
 #include "editor/SourceEditor.h"
+#include "search/FindDialog.h"
 
 #include <QInputDialog>
 #include <QLineEdit>

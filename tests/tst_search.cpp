@@ -2,14 +2,14 @@
 #include "TestSupport.h"
 
 #include "app/EditorWindow.h"
-#include "editing/FindDialog.h"
-#include "editing/FindJob.h"
 #include "editing/GoToLine.h"
-#include "editing/MatchCounter.h"
-#include "editing/ReplaceAllJob.h"
-#include "editing/TextSearch.h"
 #include "editor/ScintillaDocument.h"
 #include "editor/SourceEditor.h"
+#include "search/FindDialog.h"
+#include "search/FindJob.h"
+#include "search/MatchCounter.h"
+#include "search/ReplaceAllJob.h"
+#include "search/TextSearch.h"
 
 #include <QCheckBox>
 #include <QInputDialog>

@@ -1,7 +1,7 @@
 // The search engine on text alone: patterns, case, whole words, wrapping, direction, bad and
 // hopeless patterns, substitution, stray bytes and Chinese classes, with no window or editor.
-#include "editing/PatternMatcher.h"
-#include "editing/SearchEngine.h"
+#include "search/PatternMatcher.h"
+#include "search/SearchEngine.h"
 
 #include <QtTest>
 

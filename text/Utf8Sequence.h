@@ -9,6 +9,12 @@
 // stray bytes too, so every text of the editor maps back to exactly one file.
 namespace Utf8 {
 
+// A byte inside a character, never its first: 10xxxxxx.
+constexpr bool isContinuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
 // U+10FE00 + byte: F4 8F B8..BB 80..BF.
 constexpr char32_t kStrayMarkFirst = 0x10FE00;
 constexpr int kStrayMarkLength = 4;

@@ -13,8 +13,8 @@
 #include "app/StatusBar.h"
 #include "checking/PageCheckRunner.h"
 #include "checking/PageCheckWindow.h"
-#include "editing/FindDialog.h"
 #include "editor/SourceEditor.h"
+#include "search/FindDialog.h"
 #include "text/DocumentCodec.h"
 #include "text/GbkByteCount.h"
 

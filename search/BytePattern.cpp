@@ -1,4 +1,4 @@
-#include "editing/BytePattern.h"
+#include "search/BytePattern.h"
 
 #include <algorithm>
 #include <cstring>

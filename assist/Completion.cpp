@@ -1,6 +1,6 @@
-#include "editing/Completion.h"
+#include "assist/Completion.h"
 
-#include "editing/TagTable.h"
+#include "assist/TagTable.h"
 #include "editor/SourceEditor.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "editing/AbbreviationEngine.h"
+#include "assist/AbbreviationEngine.h"
 
-#include "editing/AbbreviationWatchdog.h"
+#include "assist/AbbreviationWatchdog.h"
 
 #include <QFile>
 #include <QJSEngine>

@@ -1,4 +1,4 @@
-#include "editing/MatchCounter.h"
+#include "search/MatchCounter.h"
 
 #include "editor/SourceEditor.h"
 

@@ -1,4 +1,4 @@
-#include "editing/InputBlock.h"
+#include "search/InputBlock.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editing/CompletionContext.h"
+#include "assist/CompletionContext.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "editing/TagTable.h"
+#include "assist/TagTable.h"
 
 #include "reference/ReferencePages.h"
 

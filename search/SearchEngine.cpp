@@ -1,6 +1,6 @@
-#include "editing/SearchEngine.h"
+#include "search/SearchEngine.h"
 
-#include "editing/BytePattern.h"
+#include "search/BytePattern.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "editing/ReplaceAllJob.h"
+#include "search/ReplaceAllJob.h"
 
 namespace {
 

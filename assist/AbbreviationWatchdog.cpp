@@ -1,4 +1,4 @@
-#include "editing/AbbreviationWatchdog.h"
+#include "assist/AbbreviationWatchdog.h"
 
 #include <QJSEngine>
 

@@ -1,14 +1,11 @@
-#include "editing/TextSearch.h"
+#include "search/TextSearch.h"
 
-#include "editing/EditorText.h"
 #include "editor/SourceEditor.h"
+#include "search/EditorText.h"
 
 namespace TextSearch {
 
 namespace {
-
-// A single pass of a find that has not ended after this long is given up.
-constexpr qint64 kFindLimitMs = 1000;
 
 using Sci = QsciScintillaBase;
 
@@ -44,8 +41,8 @@ void selectMatch(SourceEditor &editor, MatchRange match)
 Outcome findNext(SourceEditor &editor, const SearchOptions &options)
 {
     EditorText text(editor);
-    const SearchEngine::Found found = SearchEngine::findNext(text, options, selectionStart(editor),
-                                                             selectionEnd(editor), kFindLimitMs);
+    const SearchEngine::Found found = SearchEngine::findNext(
+        text, options, selectionStart(editor), selectionEnd(editor), SearchEngine::kFindLimitMs);
     if (found.match.found())
         selectMatch(editor, found.match);
     return found.outcome;

@@ -1,11 +1,11 @@
-#include "editing/FindDialog.h"
+#include "search/FindDialog.h"
 
-#include "editing/FindJob.h"
-#include "editing/InputBlock.h"
-#include "editing/MatchCounter.h"
-#include "editing/ReplaceAllJob.h"
 #include "editor/SourceEditor.h"
 #include "platform/FieldLength.h"
+#include "search/FindJob.h"
+#include "search/InputBlock.h"
+#include "search/MatchCounter.h"
+#include "search/ReplaceAllJob.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,13 +1,11 @@
-#include "editing/FindJob.h"
+#include "search/FindJob.h"
 
-#include "editing/InputBlock.h"
+#include "search/InputBlock.h"
 
 namespace {
 
 // A slice lasts about this long, so the window keeps repainting.
 constexpr qint64 kSliceMs = 50;
-// A single pass of a find that has not ended after this long is given up.
-constexpr qint64 kFindLimitMs = 1000;
 
 using Sci = QsciScintillaBase;
 
@@ -29,7 +27,7 @@ void FindJob::start(const SearchOptions &options)
         return;
     m_run = std::make_unique<SearchEngine::FindRun>(
         m_text, options, m_editor->SendScintilla(Sci::SCI_GETSELECTIONSTART),
-        m_editor->SendScintilla(Sci::SCI_GETSELECTIONEND), kFindLimitMs);
+        m_editor->SendScintilla(Sci::SCI_GETSELECTIONEND), SearchEngine::kFindLimitMs);
     m_pace.emplace(m_sliceMs);
     m_document = m_editor->SendScintilla(Sci::SCI_GETDOCPOINTER);
     m_changedElsewhere = false;

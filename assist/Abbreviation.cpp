@@ -1,6 +1,7 @@
-#include "editing/Abbreviation.h"
+#include "assist/Abbreviation.h"
 
 #include "editor/SourceEditor.h"
+#include "text/Utf8Sequence.h"
 
 #include <algorithm>
 
@@ -25,11 +26,6 @@ QByteArrayView bytesOf(SourceEditor &editor, long from, long to)
     const auto *start = reinterpret_cast<const char *>(
         send(editor, Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
     return {start, to - from};
-}
-
-bool isContinuationByte(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
 QString newlineOf(LineBreak lineBreak)
@@ -82,7 +78,7 @@ AbbreviationRequest requestAt(SourceEditor &editor, long caret, bool stylesheetD
     long from =
         std::max(lineStart, caret - kMaxCharBytes * long(AbbreviationEngine::kAbbreviationReach));
     QByteArrayView bytes = bytesOf(editor, from, caret);
-    while (!bytes.isEmpty() && isContinuationByte(bytes.front()))
+    while (!bytes.isEmpty() && Utf8::isContinuation(bytes.front()))
         bytes = bytes.sliced(1);
 
     AbbreviationRequest request;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editing/TextSource.h"
+#include "search/TextSource.h"
 
 class SourceEditor;
 

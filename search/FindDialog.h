@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editing/TextSearch.h"
+#include "search/TextSearch.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editing/PatternMatcher.h"
-#include "editing/TextSource.h"
+#include "search/PatternMatcher.h"
+#include "search/TextSource.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -37,6 +37,10 @@ struct MatchRange
 // is looked for at memory speed; regular expressions, and plain text whose case goes beyond
 // ASCII, go through a bounded engine, so no pattern can end the program or run for long.
 namespace SearchEngine {
+
+// A single pass of a find that has not ended after this long is given up: long enough for a
+// plain pattern over a gigabyte, short enough that a user waiting on a runaway pattern is told.
+constexpr qint64 kFindLimitMs = 1000;
 
 enum class Outcome { Found, FoundAfterWrap, NotFound, BadPattern, TooComplex };
 

@@ -1,4 +1,4 @@
-#include "editing/EditorText.h"
+#include "search/EditorText.h"
 
 #include "editor/SourceEditor.h"
 

@@ -1,4 +1,6 @@
-#include "editing/PatternMatcher.h"
+#include "search/PatternMatcher.h"
+
+#include "text/Utf8Sequence.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -34,17 +36,12 @@ constexpr qsizetype kLargestWindow = qsizetype(1) << 26;
 constexpr qint64 kQuickCallNs = 2'000'000;
 constexpr qint64 kSlowCallNs = 20'000'000;
 
-bool isContinuationByte(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
 // The first position at or after at that is not inside a character. Bytes that form no
 // character are barriers the engine never matches across, so skipping at most three
 // continuation bytes cannot pass a possible start.
 qsizetype characterBoundary(QByteArrayView subject, qsizetype at)
 {
-    for (int i = 0; i < 3 && at < subject.size() && isContinuationByte(subject[at]); ++i)
+    for (int i = 0; i < 3 && at < subject.size() && Utf8::isContinuation(subject[at]); ++i)
         ++at;
     return at;
 }
@@ -52,7 +49,8 @@ qsizetype characterBoundary(QByteArrayView subject, qsizetype at)
 // The start of the character at at: never after it.
 qsizetype characterStart(QByteArrayView subject, qsizetype at)
 {
-    for (int i = 0; i < 3 && at > 0 && at < subject.size() && isContinuationByte(subject[at]); ++i)
+    for (int i = 0; i < 3 && at > 0 && at < subject.size() && Utf8::isContinuation(subject[at]);
+         ++i)
         --at;
     return at;
 }

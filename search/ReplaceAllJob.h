@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editing/EditorText.h"
-#include "editing/SearchEngine.h"
-#include "editing/TextSearch.h"
 #include "editor/SourceEditor.h"
+#include "search/EditorText.h"
+#include "search/SearchEngine.h"
+#include "search/TextSearch.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editing/SearchEngine.h"
+#include "search/SearchEngine.h"
 
 class SourceEditor;
 

@@ -1,4 +1,4 @@
-#include "editing/TextSource.h"
+#include "search/TextSource.h"
 
 #include "text/Utf8Sequence.h"
 

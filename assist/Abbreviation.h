@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editing/AbbreviationEngine.h"
+#include "assist/AbbreviationEngine.h"
 
 class SourceEditor;
 

@@ -1,6 +1,6 @@
-#include "editing/CompletionContext.h"
+#include "assist/CompletionContext.h"
 
-#include "editing/TagTable.h"
+#include "assist/TagTable.h"
 
 #include <QSet>
 
