@@ -73,9 +73,13 @@ public:
     qsizetype strayByteCount() const { return m_measure.strays; }
     int firstStrayLine();
 
+    // Shows the first line from its first column, wherever the caret stands.
+    void scrollToStart();
+
     // Replaces the whole text with a document filled elsewhere (see loadDocument), or with a
     // new empty one when document is null. The new text is no undoable edit and counts as
-    // unmodified; its line breaks take the style of its first one. Without highlighting the
+    // unmodified; its line breaks take the style of its first one. It shows from its start,
+    // the caret before its first character. Without highlighting the
     // text shows in the editor font and colours; longLine tells that a long line rather than
     // the file's size turned it off.
     void adoptDocument(ScintillaDocument document, bool highlighted, FileEncoding encoding = {},
