@@ -151,9 +151,6 @@ void DocumentController::startFromTemplate(std::span<const char *const> pieces)
     m_editor.setFileEncoding({});
     m_editor.convertLineBreaks(LineBreak::CrLf);
     m_editor.insertPieces(pieces);
-    // The caret ends after the template; the view shows the page from its start, whatever
-    // the page before it showed.
-    m_editor.scrollToStart();
     checkDeclaration();
 }
 

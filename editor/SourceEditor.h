@@ -73,9 +73,6 @@ public:
     qsizetype strayByteCount() const { return m_measure.strays; }
     int firstStrayLine();
 
-    // Shows the first line from its first column, wherever the caret stands.
-    void scrollToStart();
-
     // Replaces the whole text with a document filled elsewhere (see loadDocument), or with a
     // new empty one when document is null. The new text is no undoable edit and counts as
     // unmodified; its line breaks take the style of its first one. It shows from its start,
@@ -148,6 +145,8 @@ protected:
 
 private:
     void dropCaretColumnWalk();
+    // Shows the first line from its first column, wherever the caret stands.
+    void scrollToStart();
     void fitLineNumberMargin();
     void setUpFolding();
     void setUpMarks();
