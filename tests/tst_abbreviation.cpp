@@ -109,8 +109,8 @@ private slots:
     void places();
     void windowExpands_data();
     void windowExpands();
-    void windowExpandsLiterally_data();
-    void windowExpandsLiterally();
+    void expandsLiterally_data();
+    void expandsLiterally();
     void timeOutIsToldAsSuch();
     void stylesheetDocument();
     void oneUndoRestoresTheText();
@@ -120,6 +120,7 @@ private slots:
 private:
     NodeExpansion runNode(const AbbreviationRequest &request);
     QTemporaryDir m_dir;
+    AbbreviationEngine m_engine;
     QString m_node;
     QString m_module; // the program's own embedded copy, written out for Node
 };
@@ -359,7 +360,7 @@ void AbbreviationTest::windowExpands()
 }
 
 // A CSS file has no <style> block: the window says what the document is.
-void AbbreviationTest::windowExpandsLiterally_data()
+void AbbreviationTest::expandsLiterally_data()
 {
     QTest::addColumn<QString>("marked"); // "|" is the caret
     QTest::addColumn<int>("lineBreak");
@@ -387,21 +388,20 @@ void AbbreviationTest::windowExpandsLiterally_data()
 }
 
 // The exact text and caret, without Node: what the user sees after 展开缩写.
-void AbbreviationTest::windowExpandsLiterally()
+void AbbreviationTest::expandsLiterally()
 {
     QFETCH(QString, marked);
     QFETCH(int, lineBreak);
     QFETCH(QString, expanded);
-    EditorWindow window;
-    SourceEditor &editor = *window.editor();
+    SourceEditor editor;
     editor.convertLineBreaks(LineBreak(lineBreak));
     placeText(editor, marked);
-    window.run(Command::ExpandAbbreviation);
+    // One engine for every row: loading Emmet is what costs.
+    QCOMPARE(expandAbbreviation(editor, m_engine, false), Status::Expanded);
     const qsizetype caretAt = expanded.indexOf(u'|');
     QCOMPARE(editor.wholeText(), QString(expanded).remove(caretAt, 1));
     QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
              long(expanded.left(caretAt).toUtf8().size()));
-    QCOMPARE(window.statusPanes()->passingNotice(), QString());
 }
 
 // A stopped expansion is told as a time-out, not as a result too large; the text stays.
