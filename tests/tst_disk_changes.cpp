@@ -109,6 +109,7 @@ private Q_SLOTS:
     void staleComparisonIsDropped();
     void newerComparisonWins();
     void closingWhileComparing();
+    void cancelWhileComparingBeforeSave();
 };
 
 void TestDiskChanges::cleanup()
@@ -398,3 +399,31 @@ void TestDiskChanges::closingWhileComparing()
 
 QTEST_MAIN(TestDiskChanges)
 #include "tst_disk_changes.moc"
+
+// Before a save over the open file, the comparison runs behind the save's progress dialog; its
+// 取消 cancels the save, and the file keeps its bytes and its time.
+void TestDiskChanges::cancelWhileComparingBeforeSave()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    writeBytes(path, kOpened);
+    EditorWindow window;
+    window.documents().openFile(path);
+    window.editor()->setText(kEdited);
+    actOn(path, OtherWriter::TouchesOnly);
+    const QDateTime touched = QFileInfo(path).lastModified();
+    window.documents().setSaveProgressDelay(0);
+
+    HeldWorkers held;
+    ProgressSetup progress;
+    bool saved = true;
+    QCOMPARE(runAnswering([&] { saved = window.documents().saveFile(path); },
+                          {{"progress", cancelNoting(&progress)}}),
+             QString());
+    QVERIFY(!saved);
+    QCOMPARE(progress.title, QStringLiteral("保存"));
+    QCOMPARE(progress.label, QStringLiteral("正在保存“page.html”……"));
+    QCOMPARE(fileBytes(path), kOpened);
+    QCOMPARE(QFileInfo(path).lastModified(), touched);
+    QVERIFY(!window.editor()->isBusy());
+}
