@@ -93,6 +93,8 @@ EditorWindow::EditorWindow(QWidget *parent)
     m_documents =
         std::make_unique<DocumentController>(this, *m_editor, m_fileDialog, m_modifiedFlag);
     m_documents->setNoticeChanged([this] { showDocumentStatus(); });
+    m_documents->setDiskNoticeReady(
+        [this](const QString &notice) { m_statusBar->showPassingNotice(notice); });
     connect(m_editor, &SourceEditor::formatChanged, this, &EditorWindow::showDocumentStatus);
     m_preview = std::make_unique<BrowserPreview>();
     m_pageCheck = std::make_unique<PageCheckRunner>(*m_editor, this);
@@ -409,14 +411,14 @@ void EditorWindow::onCommandHeld()
     m_statusBar->showPassingNotice(QString::fromUtf8(kHeldNotice));
 }
 
-// Coming back to the window, the user hears of what another program did to the open file.
+// Coming back to the window, the user hears of what another program did to the open file, once
+// the file has been compared away from this thread.
 void EditorWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || m_editor->isBusy())
         return;
-    if (const QString notice = m_documents->diskNotice(); !notice.isEmpty())
-        m_statusBar->showPassingNotice(notice);
+    m_documents->checkDisk();
 }
 
 void EditorWindow::resizeEvent(QResizeEvent *event)
