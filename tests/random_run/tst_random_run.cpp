@@ -1,9 +1,11 @@
-// Drives a real editor window with random but reproducible input for a bounded time: menu
-// items, toolbar buttons, typing, selections, right-clicks, reference lists, the find window,
-// resizes and the File commands on files in a sandbox, every dialog answered at random. After
-// every step it checks what a user relies on. TIVELLE_RANDOM_SECONDS sets the time (5 s unless
-// set); TIVELLE_RANDOM_SEED replays the run a failure printed, and TIVELLE_RANDOM_LOG=1 prints
-// every step as it goes.
+// Drives a real editor window with random but reproducible input for a bounded number of steps:
+// menu items, toolbar buttons, typing, selections, right-clicks, reference lists, the find
+// window, resizes and the File commands on files in a sandbox, every dialog answered at random,
+// and the heavy commands (replace-all, the page check) on a big page, cancelled at random.
+// After every step it checks what a user relies on. TIVELLE_RANDOM_STEPS sets the steps (400
+// unless set), TIVELLE_RANDOM_SECONDS an outer limit of time (100 s unless set);
+// TIVELLE_RANDOM_SEED replays the run a failure printed, step for step, and
+// TIVELLE_RANDOM_LOG=1 prints every step as it goes.
 #include "Dice.h"
 #include "ModalAnswerer.h"
 #include "RandomText.h"
@@ -13,7 +15,9 @@
 #include "app/StatusBar.h"
 #include "checking/PageCheckRunner.h"
 #include "checking/PageCheckWindow.h"
+#include "document/DocumentController.h"
 #include "editor/SourceEditor.h"
+#include "editor/WorkerGate.h"
 #include "search/FindDialog.h"
 #include "text/DocumentCodec.h"
 #include "text/GbkByteCount.h"
@@ -32,10 +36,13 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -46,7 +53,14 @@
 
 namespace {
 
-constexpr int kDefaultSeconds = 5;
+constexpr int kDefaultSteps = 400;
+constexpr int kDefaultSeconds = 100;
+// Cancelled checks and replacements must not leave threads behind: a few more than at the
+// start may be Qt's own (its thread pool) or a worker that is ending.
+constexpr int kSpareThreads = 12;
+// Work a step started (a replacement in the big page, say) that has not ended after this long
+// hangs.
+constexpr int kLongestWorkMs = 120'000;
 constexpr int kLogSteps = 30;
 constexpr int kStatusPaneSize = 7;
 constexpr int kStatusPaneLines = 1;
@@ -98,6 +112,18 @@ QByteArray minifiedLine()
     return line + "</body></html>";
 }
 
+// A GBK page with CR LF of about 3 MB: replacing a frequent pattern or checking the page takes
+// long enough on it for the progress window and its 取消 to come.
+QByteArray bigPage()
+{
+    QByteArray page("<html>\r\n<head><meta charset=\"gbk\"><title>\xb4\xf3\xd2\xb3</title>"
+                    "</head>\r\n<body>\r\n");
+    for (int row = 0; page.size() < 3'000'000; ++row)
+        page += "<div class=\"row\"><p>\xcd\xf8\xd2\xb3 " + QByteArray::number(row) +
+                " <a href=\"a.html\">link</a> <b>bold</i></p></div>\r\n";
+    return page + "</body>\r\n</html>\r\n";
+}
+
 // Files to open: a GBK page, an empty file, a long line, a minified page, bytes that are no
 // text, UTF-8 with a byte-order mark and LF line breaks, a GBK page with stray bytes and CR
 // line breaks; and links to files of /proc, which say they are empty but are not.
@@ -113,6 +139,7 @@ void writeFixtures(const QString &folder)
                                  "\xb5 \xf0\x9f\x98\x80</p>\n")},
         {"stray.asp", QByteArray("<%\r\xcd\xf8\x80\xff\r%>\r")},
         {"minified.html", minifiedLine()},
+        {"big.html", bigPage()},
     };
     for (const auto &[name, bytes] : fixtures) {
         QFile file(QDir(folder).filePath(QString::fromUtf8(name)));
@@ -147,6 +174,18 @@ constexpr const char16_t *kPatterns[] = {u"a.*z",
                                          u"(?i)DIV",
                                          u"[^\\x00-\\x7f]+"};
 constexpr const char16_t *kReplacements[] = {u"", u"-", u"\\1", u"\\0\\0", u"\\n", u"\\\\", u"网"};
+// Patterns that match very often in the big page, and what replaces them.
+constexpr const char16_t *kFrequentPatterns[] = {u"[a-z]", u"\\d", u"<", u"网页", u"(\\w)(\\w)"};
+constexpr const char16_t *kFrequentReplacements[] = {u"x", u"\\0\\0\\0\\0", u"", u"\\2\\1",
+                                                     u"页\\n"};
+
+// The threads of this process now.
+int threadCount()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/task"))
+                                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                                .size());
+}
 
 // The offscreen platform says for every pop-up and raise what it cannot do; thousands of those
 // would hide the run's own messages, its summary included, past Qt Test's warning limit.
@@ -198,6 +237,15 @@ private:
     void closeWindow();
     void dropFileOnWindow();
     void dropFile(const QString &path);
+    void workOnBigPage();
+    void replaceAllInBigPage();
+    void checkAndCancel();
+    void openAfterScrolling();
+    // Cancels the next progress window that shows, whenever it shows: the choice is made at
+    // once, so how fast the work runs never changes the choices that follow.
+    void cancelNextProgress();
+    void onProgressWatch();
+    void waitForWorkToEnd();
     ModalAnswerer::Interruption chooseInterruption();
 
     QPoint randomPointIn(QWidget &widget);
@@ -209,6 +257,17 @@ private:
     // The bytes of every file of the documents folder as the last step left them.
     std::map<QString, QByteArray> m_documents;
     BrowserStandIn m_browser;
+    QString m_bigPage;
+    QTimer m_progressWatch;
+    // The view after an open that this step made: the top of the new page.
+    std::optional<QString> m_openedAfterScrolling;
+    long m_documentBeforeOpen = 0;
+    // The watch for a progress window holds the workers at their gate until it has cancelled
+    // one, so a cancelled command has always done nothing yet, however fast the machine is.
+    bool m_gateHeld = false;
+    bool m_watchEndsWhenIdle = false;
+    int m_threadsAtStart = 0;
+    int m_cancels = 0;
     int m_saves = 0;
     int m_interruptions = 0;
     bool m_logEveryStep = false;
@@ -220,22 +279,32 @@ void RandomRun::run()
     const quint32 seed = qEnvironmentVariableIsSet("TIVELLE_RANDOM_SEED")
                              ? qEnvironmentVariable("TIVELLE_RANDOM_SEED").toUInt()
                              : static_cast<quint32>(QDateTime::currentMSecsSinceEpoch());
+    const int steps = qEnvironmentVariableIsSet("TIVELLE_RANDOM_STEPS")
+                          ? qEnvironmentVariableIntValue("TIVELLE_RANDOM_STEPS")
+                          : kDefaultSteps;
     const int seconds = qEnvironmentVariableIsSet("TIVELLE_RANDOM_SECONDS")
                             ? qEnvironmentVariableIntValue("TIVELLE_RANDOM_SECONDS")
                             : kDefaultSeconds;
     testHandler = qInstallMessageHandler(dropPlatformLimits);
-    qInfo("random run: seed %u for %d s (replay: TIVELLE_RANDOM_SEED=%u)", seed, seconds, seed);
+    qInfo("random run: seed %u, %d steps, at most %d s (replay: TIVELLE_RANDOM_SEED=%u)", seed,
+          steps, seconds, seed);
     m_dice.emplace(seed);
     m_logEveryStep = qEnvironmentVariableIntValue("TIVELLE_RANDOM_LOG") != 0;
 
     writeFixtures(sandbox.documents);
+    m_bigPage = QDir(sandbox.documents).filePath(QStringLiteral("big.html"));
     recordDocuments();
+    m_progressWatch.setInterval(5);
+    connect(&m_progressWatch, &QTimer::timeout, this, &RandomRun::onProgressWatch);
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_browser, "open");
+    const auto unsetHandler =
+        qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
     QApplication::setQuitOnLastWindowClosed(false);
     EditorWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     m_window = &window;
+    m_threadsAtStart = threadCount();
     ModalAnswerer answerer(*m_dice, sandbox.root, sandbox.documents, [this] {
         SourceEditor &editor = *m_window->editor();
         return encodeDocument(editor.utf8Text(), editor.fileEncoding());
@@ -248,10 +317,10 @@ void RandomRun::run()
 
     QElapsedTimer clock;
     clock.start();
-    int steps = 0;
-    while (clock.elapsed() < seconds * 1000) {
-        step();
-        ++steps;
+    int step = 0;
+    while (step < steps && clock.elapsed() < seconds * 1000) {
+        this->step();
+        ++step;
         const QStringList broken = brokenInvariants();
         if (!broken.isEmpty()) {
             WriteWatch::stop();
@@ -261,19 +330,22 @@ void RandomRun::run()
             QFAIL(
                 qPrintable(QStringLiteral("step %1 of seed %2 broke: %3\nlast steps:%4\n"
                                           "replay with TIVELLE_RANDOM_SEED=%2 TIVELLE_RANDOM_LOG=1")
-                               .arg(steps)
+                               .arg(step)
                                .arg(seed)
                                .arg(broken.join(QStringLiteral("; ")), log)));
         }
     }
     WriteWatch::stop();
     const double elapsed = clock.elapsed() / 1000.0;
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     qInstallMessageHandler(testHandler);
     qInfo("random run: %d steps in %.1f s, %.1f steps per second; %d saves confirmed, %d "
-          "previews, %d interruptions during work, %zu files in the documents folder",
-          steps, elapsed, steps / elapsed, m_saves, m_browser.opened, m_interruptions,
-          m_documents.size());
+          "previews, %d interruptions during work, %d progress windows cancelled, %zu files in "
+          "the documents folder; %llu choices, digest %016llx",
+          step, elapsed, step / elapsed, m_saves, m_browser.opened, m_interruptions, m_cancels,
+          m_documents.size(), m_dice->choices(), m_dice->digest());
+    if (step < steps)
+        qWarning("random run: the time limit of %d s stopped it after %d of %d steps", seconds,
+                 step, steps);
     m_answerer = nullptr;
     window.setWindowModified(false);
     // The window goes without asking about its text.
@@ -291,7 +363,8 @@ void RandomRun::step()
         {5, &RandomRun::clickToolbarButton}, {3, &RandomRun::doubleClickReference},
         {3, &RandomRun::useFindWindow},      {1, &RandomRun::resizeWindow},
         {1, &RandomRun::closeWindow},        {1, &RandomRun::dropFileOnWindow},
-        {1, &RandomRun::usePageCheckWindow},
+        {1, &RandomRun::usePageCheckWindow}, {1, &RandomRun::workOnBigPage},
+        {1, &RandomRun::openAfterScrolling},
     };
     int total = 0;
     for (const auto &[weight, action] : actions)
@@ -345,6 +418,22 @@ QStringList RandomRun::brokenInvariants()
             widget != m_window->pageCheck().checkWindow() && widget->windowType() != Qt::ToolTip)
             broken << QStringLiteral("a window was left open: %1 \"%2\"")
                           .arg(widget->metaObject()->className(), widget->windowTitle());
+    if (const int threads = threadCount(); threads > m_threadsAtStart + kSpareThreads)
+        broken
+            << QStringLiteral("%1 threads run, %2 at the start").arg(threads).arg(m_threadsAtStart);
+    if (m_openedAfterScrolling) {
+        const QString opened = *std::exchange(m_openedAfterScrolling, std::nullopt);
+        if (editor.SendScintilla(SourceEditor::SCI_GETDOCPOINTER) != m_documentBeforeOpen) {
+            const long firstLine = editor.SendScintilla(SourceEditor::SCI_GETFIRSTVISIBLELINE);
+            const long xOffset = editor.SendScintilla(SourceEditor::SCI_GETXOFFSET);
+            if (firstLine != 0 || xOffset != 0)
+                broken << QStringLiteral(
+                              "%1 opened showing line %2 scrolled %3 px sideways, not its top")
+                              .arg(opened)
+                              .arg(firstLine + 1)
+                              .arg(xOffset);
+        }
+    }
     for (const std::string &write : WriteWatch::takeViolations())
         broken
             << QStringLiteral("written outside the sandbox: %1").arg(QString::fromStdString(write));
@@ -577,8 +666,10 @@ void RandomRun::searchWithPattern(FindDialog &find)
     find.findChild<QLineEdit *>(QStringLiteral("findText"))->setText(pattern);
     find.findChild<QLineEdit *>(QStringLiteral("replaceText"))->setText(replacement);
     auto *push = find.findChild<QPushButton *>(QString::fromUtf8(button));
-    if (push->isVisible())
-        m_answerer->clickDuringWork(*push);
+    if (!push->isVisible())
+        return;
+    m_answerer->clickDuringWork(*push);
+    waitForWorkToEnd();
 }
 
 void RandomRun::resizeWindow()
@@ -615,6 +706,112 @@ void RandomRun::dropFile(const QString &path)
     QApplication::sendEvent(m_window, &enter);
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, {});
     QApplication::sendEvent(m_window, &drop);
+}
+
+// The heavy commands on the big page: replace-all of a pattern found everywhere, or the page
+// check started and cancelled several times in a row. The page is dropped on the window first.
+void RandomRun::workOnBigPage()
+{
+    if (m_window->documents().documentPath() != m_bigPage) {
+        m_log.push_back(QStringLiteral("drop the big page on the window"));
+        dropFile(m_bigPage);
+        return;
+    }
+    if (m_dice->chance(50))
+        replaceAllInBigPage();
+    else
+        checkAndCancel();
+}
+
+void RandomRun::replaceAllInBigPage()
+{
+    const QString pattern = QString::fromUtf16(m_dice->pick(kFrequentPatterns));
+    const QString replacement = QString::fromUtf16(m_dice->pick(kFrequentReplacements));
+    const bool cancel = m_dice->chance(50);
+    m_log.push_back(
+        QStringLiteral("replace all \"%1\" by \"%2\" in the big page%3")
+            .arg(pattern, replacement, cancel ? QStringLiteral(", then 取消") : QString()));
+    m_window->run(Command::Replace);
+    FindDialog &find = m_window->findDialog();
+    find.findChild<QCheckBox *>(QStringLiteral("regularExpression"))->setChecked(true);
+    find.findChild<QLineEdit *>(QStringLiteral("findText"))->setText(pattern);
+    find.findChild<QLineEdit *>(QStringLiteral("replaceText"))->setText(replacement);
+    auto *push = find.findChild<QPushButton *>(QStringLiteral("replaceAll"));
+    if (!push->isVisible())
+        return;
+    if (cancel)
+        cancelNextProgress();
+    m_watchEndsWhenIdle = true;
+    QTest::mouseClick(push, Qt::LeftButton);
+    waitForWorkToEnd();
+}
+
+// A step lasts as long as the work it started: what comes next sees its end.
+void RandomRun::waitForWorkToEnd()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (m_window && m_window->editor()->isBusy() && clock.elapsed() < kLongestWorkMs)
+        QTest::qWait(5);
+}
+
+void RandomRun::checkAndCancel()
+{
+    const int rounds = m_dice->between(1, 6);
+    m_log.push_back(QStringLiteral("检查网页 and 取消, %1 times in a row").arg(rounds));
+    m_window->pageCheck().setProgressDelay(0);
+    for (int round = 0; round < rounds && m_window && m_window->isVisible(); ++round) {
+        cancelNextProgress();
+        m_watchEndsWhenIdle = false;
+        QTest::keyClick(m_window, Qt::Key_F7);
+        // The check has ended; a progress window that never came leaves nothing to cancel.
+        m_progressWatch.stop();
+        if (std::exchange(m_gateHeld, false))
+            WorkerGate::open();
+    }
+}
+
+void RandomRun::cancelNextProgress()
+{
+    WorkerGate::close();
+    m_gateHeld = true;
+    m_progressWatch.start();
+}
+
+void RandomRun::onProgressWatch()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *progress = qobject_cast<QProgressDialog *>(widget);
+        if (progress && progress->isVisible() && !progress->wasCanceled()) {
+            ++m_cancels;
+            progress->cancel();
+            m_progressWatch.stop();
+            if (std::exchange(m_gateHeld, false))
+                WorkerGate::open();
+            return;
+        }
+    }
+    if (m_watchEndsWhenIdle && m_window && !m_window->editor()->isBusy()) {
+        m_progressWatch.stop();
+        if (std::exchange(m_gateHeld, false))
+            WorkerGate::open();
+    }
+}
+
+// Scrolled to the end and sideways, then another page is dropped: it shows from its top.
+void RandomRun::openAfterScrolling()
+{
+    SourceEditor &editor = *m_window->editor();
+    QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
+    editor.SendScintilla(SourceEditor::SCI_SETXOFFSET, m_dice->below(3000));
+    const QStringList files = QDir(sandbox.documents).entryList(QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        return;
+    const QString path = QDir(sandbox.documents).filePath(m_dice->pick(files));
+    m_log.push_back(QStringLiteral("scroll to the end and sideways, then drop %1").arg(path));
+    m_documentBeforeOpen = editor.SendScintilla(SourceEditor::SCI_GETDOCPOINTER);
+    m_openedAfterScrolling = path;
+    dropFile(path);
 }
 
 ModalAnswerer::Interruption RandomRun::chooseInterruption()
