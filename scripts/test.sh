@@ -3,16 +3,22 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, runs the loading tests built with
 # ThreadSanitizer, runs the random-input run of the window under the first two sanitizers,
 # and fuzzes for a bounded time.
-# TIVELLE_RANDOM_SECONDS sets how long that random-input run lasts (60 s unless set),
-# TIVELLE_RANDOM_SEED its one seed (seed 1 and a seed from the commit's hash unless set),
+# TIVELLE_RANDOM_STEPS sets how many steps that random-input run takes (400 unless set; its
+# own outer limit of time stays), TIVELLE_RANDOM_SEED its one seed (seed 1 and a seed from the commit's hash unless set),
 # TIVELLE_FUZZ_SECONDS how long each fuzzer runs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Each stage prints when it starts, so a slow run shows where its time went.
+stage() { echo "== $1 (${SECONDS} s into the run)"; }
+stage "setting up"
 "$root/scripts/setup.sh"
+stage "building"
 "$root/scripts/build.sh"
+stage "tests"
 (cd "$root/build" && ctest --output-on-failure)
 
 # Any sanitizer report fails its test: errors abort, leaks make the exit status non-zero.
+stage "sanitizer build and tests"
 BUILD_DIR="$root/build-asan" BUILD_TYPE=Debug "$root/scripts/build.sh" -DTIVELLE_SANITIZE=ON
 asan_env() {
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
@@ -27,6 +33,7 @@ asan_env() {
 # cancelling and of failures run with ThreadSanitizer, and any report fails them. Qt is not
 # instrumented, so accesses made inside Qt (its own image-conversion threads, say) cannot be
 # judged and are ignored; every access from our code is checked.
+stage "ThreadSanitizer build and tests"
 BUILD_DIR="$root/build-tsan" \
   BUILD_TARGETS="tst_document_big tst_document_files tst_document_limits tst_document_save tst_command_hold" \
   "$root/scripts/build.sh" -DTIVELLE_TSAN=ON
@@ -35,7 +42,7 @@ BUILD_DIR="$root/build-tsan" \
   cd "$root/build-tsan" && ctest -R '^tst_(document_(big|files|limits|save)|command_hold)$' --output-on-failure
 )
 
-# The random-input run of the window: 5 s under CTest, a minute each (or as set) here, with
+# The random-input run of the window: 40 steps under CTest, 400 each (or as set) here, with
 # seed 1 and with a seed taken from the commit's hash, so every commit tries input no run
 # tried before. Both seeds are printed; TIVELLE_RANDOM_SEED=N replays a run (and runs only it).
 commit_seed() {
@@ -47,18 +54,22 @@ seeds=("${TIVELLE_RANDOM_SEED:-1}")
 if [ -z "${TIVELLE_RANDOM_SEED:-}" ]; then
   seeds+=("$(commit_seed)")
 fi
+stage "random-input runs"
 echo "random-input runs with the seeds ${seeds[*]}"
 for seed in "${seeds[@]}"; do
   (
     asan_env
     cd "$root/build-asan"
-    TIVELLE_RANDOM_SEED="$seed" TIVELLE_RANDOM_SECONDS="${TIVELLE_RANDOM_SECONDS:-60}" \
+    TIVELLE_RANDOM_SEED="$seed" TIVELLE_RANDOM_STEPS="${TIVELLE_RANDOM_STEPS:-400}" \
       QT_QPA_PLATFORM=offscreen tests/random_run/tst_random_run
   )
 done
 
+stage "fuzzing"
 "$root/scripts/fuzz.sh" "${TIVELLE_FUZZ_SECONDS:-60}"
 
 # The Debian package, built from the program alone in Release into build-deb/, and Debian's
 # checkers on it (lintian, desktop-file-validate, appstreamcli, where installed).
+stage "package"
 "$root/packaging/deb.sh" --check
+stage "done"
