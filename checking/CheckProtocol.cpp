@@ -1,6 +1,7 @@
 #include "checking/CheckProtocol.h"
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QtEndian>
 
 namespace {

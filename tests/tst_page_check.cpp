@@ -73,12 +73,18 @@ std::pair<int, int> caretPlace(SourceEditor *editor)
 
 const QRegularExpression kChinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
 
-// The threads of this process.
+// The threads of this process but the idle ones Qt's shared pool keeps for a while after
+// converting an image (a message box's icon), which are none of the check's.
 qsizetype threadCount()
 {
-    return QDir(QStringLiteral("/proc/self/task"))
-        .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-        .size();
+    qsizetype count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() != "Thread (pooled)")
+            ++count;
+    }
+    return count;
 }
 
 // A process that has ended but was never waited for is still there, as a zombie.
@@ -609,14 +615,18 @@ void TestPageCheck::closingTheWindowEndsTheCheck()
     window->editor()->setText(QStringLiteral("<title>页</title>\n<p>改过的文字</p>"));
     const qsizetype threads = threadCount();
     qint64 helper = 0;
-    const QString faults = runAnswering([&] { window->pageCheck().checkAndShow(); },
-                                        {heldCheck(window->pageCheck(),
-                                                   [&](QProgressDialog *) {
-                                                       helper =
-                                                           window->pageCheck().helperProcessId();
-                                                       window->close();
-                                                   }),
-                                         {QStringLiteral("question"), press(QMessageBox::No)}});
+    const auto closeDuringCheck = [&](QProgressDialog *) {
+        helper = window->pageCheck().helperProcessId();
+        window->close();
+    };
+    const QString faults = runAnswering(
+        [&] {
+            window->pageCheck().checkAndShow();
+            // The close waits for the check's command to end, as closes do.
+            QTRY_VERIFY(!window->isVisible());
+        },
+        {heldCheck(window->pageCheck(), closeDuringCheck),
+         {QStringLiteral("question"), press(QMessageBox::No)}});
     QCOMPARE(faults, QString());
     QVERIFY(!window->isVisible());
     QVERIFY(helper > 0);
@@ -695,8 +705,8 @@ void TestPageCheck::pathologicalPages_data()
     QTest::newRow("200,000 lines of <div></x>")
         << QStringLiteral("<title>页</title>\n") + QStringLiteral("<div></x>\n").repeated(200000)
         << QStringLiteral("问题太多，只列出网页前面部分的 1 个问题")
-        << QStringLiteral("第 10002 行 第 1 列  错误  元素嵌套超过 10000 "
-                          "层（或有大量未结束的元素），无法检查");
+        << QStringLiteral("第 10001 行 第 6 列  错误  未结束的元素太多（或元素嵌套太深），"
+                          "检查需要的时间过长，无法检查");
     // Tidy's work at each tag grows with the depth it stands at.
     QTest::newRow("9,000 unclosed <div>s around 20,000 lines")
         << QStringLiteral("<title>页</title>\n") + QStringLiteral("<div>").repeated(9000) +

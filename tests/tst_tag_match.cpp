@@ -44,6 +44,21 @@ QString markedText(SourceEditor &editor)
     return QString::fromUtf8(shown);
 }
 
+// Whether the indicator marks any of the text, stepping from run to run of it.
+bool hasMarks(SourceEditor &editor, int indicator)
+{
+    const long length = editor.SendScintilla(Sci::SCI_GETLENGTH);
+    for (long at = 0; at < length;) {
+        if (editor.SendScintilla(Sci::SCI_INDICATORVALUEAT, indicator, at) != 0)
+            return true;
+        const long end = editor.SendScintilla(Sci::SCI_INDICATOREND, indicator, at);
+        if (end <= at)
+            return false;
+        at = end;
+    }
+    return false;
+}
+
 // Puts the caret where the text shows '|' (and takes the bar out), as a click would.
 void setTextWithCaret(SourceEditor &editor, QString text)
 {
@@ -285,11 +300,8 @@ void TagMatchTest::marksOfASearchStartingInsideAComment()
                                  QStringLiteral("\n<div>\n") + filler +
                                  QStringLiteral("\n-->\n</di|v>\n"));
     settle(editor);
-    const long length = editor.SendScintilla(Sci::SCI_GETLENGTH);
-    for (int indicator : {SourceEditor::kPairIndicator, SourceEditor::kUnpartneredIndicator}) {
-        QCOMPARE(editor.SendScintilla(Sci::SCI_INDICATORVALUEAT, indicator, 0L), 0L);
-        QCOMPARE(editor.SendScintilla(Sci::SCI_INDICATOREND, indicator, 0L), length);
-    }
+    QVERIFY(!hasMarks(editor, SourceEditor::kPairIndicator));
+    QVERIFY(!hasMarks(editor, SourceEditor::kUnpartneredIndicator));
 
     // Within reach of the caret, the tag before the comment is its partner.
     setTextWithCaret(editor, QStringLiteral("<div>\n<!--\n<div>\n-->\n</di|v>\n"));
