@@ -201,6 +201,13 @@ void PageCheckRunner::feed(QProcess &helper)
 {
     if (m_inputHeld || m_sent == m_pageLength)
         return;
+    // Nothing should shorten the text during the check; if something does, the helper gets a
+    // page cut short and says so, and nothing is read beyond the text's end.
+    if (m_editor.length() < m_pageLength) {
+        m_sent = m_pageLength;
+        helper.closeWriteChannel();
+        return;
+    }
     while (m_sent < m_pageLength && helper.bytesToWrite() < kInputPiece) {
         const qint64 size = std::min(kInputPiece, m_pageLength - m_sent);
         const auto *bytes = reinterpret_cast<const char *>(
