@@ -26,13 +26,14 @@ asan_env() {
 # The test programs that start threads run with ThreadSanitizer as well, and any report fails
 # them: opening and saving a file run a worker thread (big files, saving, cancelling, failures,
 # encodings, dropping, the status bar, held commands and the other tests that open or save),
-# expanding an abbreviation runs its watchdog's thread, and the page check starts its helper
-# (built without the sanitizers: it runs under a memory limit). Qt is not instrumented, so
-# accesses made inside Qt (its own image-conversion threads, say) cannot be judged and are
-# ignored; every access from our code is checked.
+# expanding an abbreviation runs its watchdog's thread, the skin kit's test calls the kit from a
+# thread of its own, and the page check starts its helper (built without the sanitizers: it runs
+# under a memory limit). Qt is not instrumented, so accesses made inside Qt (its own
+# image-conversion threads, say) cannot be judged and are ignored; every access from our code is
+# checked.
 tsan_tests=(tst_abbreviation tst_command_hold tst_completion tst_disk_changes tst_document_big
   tst_document_commands tst_document_files tst_document_limits tst_document_save tst_drop
-  tst_encodings tst_page_check tst_preview tst_qt_texts tst_random_run tst_statusbar)
+  tst_encodings tst_page_check tst_preview tst_qt_texts tst_random_run tst_skin tst_statusbar)
 BUILD_DIR="$root/build-tsan" BUILD_TARGETS="${tsan_tests[*]}" "$root/scripts/build.sh" -DTIVELLE_TSAN=ON
 (
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:ignore_noninstrumented_modules=1"
