@@ -35,8 +35,11 @@ tsan_tests=(tst_abbreviation tst_command_hold tst_completion tst_disk_changes ts
   tst_document_commands tst_document_files tst_document_limits tst_document_save tst_drop
   tst_encodings tst_page_check tst_preview tst_qt_texts tst_random_run tst_skin tst_statusbar)
 BUILD_DIR="$root/build-tsan" BUILD_TARGETS="${tsan_tests[*]}" "$root/scripts/build.sh" -DTIVELLE_TSAN=ON
+# ThreadSanitizer ends a child forked from a program that has threads as soon as the child starts
+# one; the children here are QProcess's (the page check's helper, node), which exec their
+# program at once, and died so before it (die_after_fork=0 lets them).
 (
-  export TSAN_OPTIONS="halt_on_error=1:exitcode=66:ignore_noninstrumented_modules=1"
+  export TSAN_OPTIONS="halt_on_error=1:exitcode=66:ignore_noninstrumented_modules=1:die_after_fork=0"
   cd "$root/build-tsan" && ctest -R "^($(IFS='|' && echo "${tsan_tests[*]}"))\$" --output-on-failure
 )
 
