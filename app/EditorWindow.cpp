@@ -210,6 +210,10 @@ QAction *EditorWindow::editMenuAction(Command command) const
 
 void EditorWindow::run(const UserAction &action)
 {
+    // The check under way shows its result: another one waiting behind it would only repeat it.
+    if (const auto *command = std::get_if<Command>(&action);
+        command && *command == Command::CheckPage && m_pageCheck->isChecking())
+        return;
     m_commands->run([this, action] { runAction(action); });
 }
 
@@ -451,6 +455,8 @@ void EditorWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // A page check is not worth keeping the window for: it ends at once.
+    m_pageCheck->cancel();
     // Opening, saving and replacing hold the window and the text until they end; a close
     // asked for meanwhile comes back once they and the command around them are over.
     if (m_editor->isBusy()) {

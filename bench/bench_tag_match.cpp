@@ -93,15 +93,16 @@ void caretMove(benchmark::State &state)
     }
 }
 
-// The search alone over its whole reach, as a caret move into the name runs it.
+// The search alone over its whole reach and its lead-in, as a caret move into the name runs it.
 void search(benchmark::State &state)
 {
     SourceEditor &editor = *windowWith(state.range(0)).editor();
     const long caret = placeNearMiddle(editor, true);
     const QByteArrayView text = editor.utf8Text();
-    const qsizetype from = std::max<qsizetype>(0, caret - kTagSearchReach);
+    const qsizetype searchFrom = std::max<qsizetype>(0, caret - kTagSearchReach);
+    const qsizetype from = std::max<qsizetype>(0, searchFrom - kTagLeadIn);
     const qsizetype to = std::min<qsizetype>(text.size(), caret + kTagSearchReach);
-    const TextWindow window{text.sliced(from, to - from), from, text.size()};
+    const TextWindow window{text.sliced(from, to - from), from, text.size(), searchFrom - from};
     for (auto _ : state)
         benchmark::DoNotOptimize(matchTagAt(window, caret));
 }

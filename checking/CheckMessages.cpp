@@ -225,6 +225,11 @@ QString CheckMessages::tooDeepText(int depth)
     return QString::fromUtf8("元素嵌套超过 %1 层（或有大量未结束的元素），无法检查").arg(depth);
 }
 
+QString CheckMessages::tooMuchNestingText()
+{
+    return QString::fromUtf8("未结束的元素太多（或元素嵌套太深），检查需要的时间过长，无法检查");
+}
+
 bool CheckMessages::isIgnoredKey(std::string_view key)
 {
     return std::ranges::find(kIgnoredKeys, key) != kIgnoredKeys.end();

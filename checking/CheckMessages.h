@@ -15,6 +15,9 @@ QString chineseText(std::string_view key, const QStringList &arguments);
 
 // The problem of a page whose elements nest deeper than the check goes.
 QString tooDeepText(int depth);
+// The problem of a page with so many unclosed elements, and so many tags inside them, that
+// tidy would take minutes over it.
+QString tooMuchNestingText();
 
 // Diagnostics that are false alarms for a page written by hand in this editor.
 bool isIgnoredKey(std::string_view key);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -205,9 +206,14 @@ bool isFalseAlarm(const PageProblem &problem, QByteArrayView text)
            tagAt(problem, text).contains("javascript:");
 }
 
-// Tidy's parser goes one call deeper per nested element and its time grows with the square of
-// the depth: 200,000 nested <div>s take minutes. No page written by hand nests this deep.
+// Tidy's parser goes one call deeper per nested element, and at every tag it does work that
+// grows with the depth the tag stands at: 200,000 nested <div>s, or 200,000 lines of
+// "<div></x>" (whose stray end tags close nothing), take minutes. Pages beyond these bounds
+// get one problem that says so instead. No page written by hand nests this deep. The work is
+// counted as the depth at each tag: the bound is a hundred times what a 50 MB page of tables
+// takes, and lets tidy run for seconds, not minutes.
 constexpr int kDeepestNesting = 10000;
+constexpr qint64 kMostNestingWork = 100'000'000;
 
 // Elements whose end tag a page may leave out, so that they do not count as nesting.
 bool closesItself(QByteArrayView name)
@@ -220,45 +226,125 @@ bool closesItself(QByteArrayView name)
     return std::ranges::any_of(kNames, [name](const char *known) { return name == known; });
 }
 
-// The byte offset of the start tag where elements nest deeper than kDeepestNesting, counting
-// start and end tags outside scripts and style sheets; -1 when they never do.
-qsizetype tooDeepAt(QByteArrayView text)
+// The elements open at a place of the page, as tidy keeps them: an end tag closes the
+// innermost open element of its name and those inside it, and one that closes nothing open is
+// skipped. The count of each name makes that test cost the same at any depth.
+class OpenElements
 {
-    int depth = 0;
-    for (qsizetype at = text.indexOf('<'); at >= 0 && at + 1 < text.size();
-         at = text.indexOf('<', at + 1)) {
-        const bool end = text[at + 1] == '/';
-        qsizetype nameEnd = at + (end ? 2 : 1);
-        while (nameEnd < text.size() && std::isalnum(uchar(text[nameEnd])))
-            ++nameEnd;
-        const qsizetype nameStart = at + (end ? 2 : 1);
-        if (nameEnd == nameStart)
-            continue;
-        const QByteArray name = text.sliced(nameStart, nameEnd - nameStart).toByteArray().toLower();
-        if (!end && (name == "script" || name == "style")) {
-            const qsizetype close = text.indexOf("</", nameEnd);
-            at = close < 0 ? text.size() : close;
-            continue;
-        }
-        if (closesItself(name))
-            continue;
-        const qsizetype tagEnd = text.indexOf('>', nameEnd);
-        if (!end && tagEnd > 0 && text[tagEnd - 1] == '/')
-            continue;
-        depth = end ? std::max(0, depth - 1) : depth + 1;
-        if (depth > kDeepestNesting)
-            return at;
+public:
+    int depth() const { return int(m_names.size()); }
+
+    void open(std::string name)
+    {
+        ++m_counts[name];
+        m_names.push_back(std::move(name));
     }
-    return -1;
+
+    void close(const std::string &name)
+    {
+        const auto open = m_counts.find(name);
+        if (open == m_counts.end() || open->second == 0)
+            return;
+        for (;;) {
+            std::string inner = std::move(m_names.back());
+            m_names.pop_back();
+            --m_counts[inner];
+            if (inner == name)
+                return;
+        }
+    }
+
+private:
+    std::vector<std::string> m_names;
+    std::unordered_map<std::string, int> m_counts;
+};
+
+bool isNameCharacter(char c)
+{
+    return std::isalnum(uchar(c));
 }
 
-// The one problem of a page nested too deep to check, at the tag where it goes too deep.
-PageProblem tooDeep(QByteArrayView text, qsizetype at)
+// Where "</name" starts after from, letters in any case, or the text's end.
+qsizetype endTagOf(QByteArrayView text, qsizetype from, std::string_view name)
+{
+    for (qsizetype at = text.indexOf("</", from); at >= 0; at = text.indexOf("</", at + 2)) {
+        const qsizetype nameStart = at + 2;
+        if (text.size() - nameStart < qsizetype(name.size()))
+            break;
+        if (std::ranges::equal(text.sliced(nameStart, qsizetype(name.size())), name, {},
+                               [](char c) { return char(std::tolower(uchar(c))); }))
+            return at;
+    }
+    return text.size();
+}
+
+enum class Refusal { None, TooDeep, TooMuchWork };
+
+// Where tidy would nest elements deeper than kDeepestNesting or do more than kMostNestingWork,
+// counting start and end tags outside comments, scripts and style sheets: the tag where the
+// bound is passed, and which bound it is.
+std::pair<qsizetype, Refusal> refusalAt(QByteArrayView text)
+{
+    OpenElements open;
+    qint64 work = 0;
+    std::string name;
+    // The next '>' after a name, found once for the many tags a page without it may hold.
+    qsizetype nextClose = 0;
+    for (qsizetype at = text.indexOf('<'); at >= 0 && at + 1 < text.size();
+         at = text.indexOf('<', at + 1)) {
+        if (text.sliced(at).startsWith("<!--")) {
+            const qsizetype close = text.indexOf("-->", at + 4);
+            if (close < 0)
+                break;
+            at = close + 2;
+            continue;
+        }
+        const bool end = text[at + 1] == '/';
+        const qsizetype nameStart = at + (end ? 2 : 1);
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < text.size() && isNameCharacter(text[nameEnd]))
+            ++nameEnd;
+        if (nameEnd == nameStart)
+            continue;
+        name.assign(text.data() + nameStart, size_t(nameEnd - nameStart));
+        std::ranges::transform(name, name.begin(),
+                               [](char c) { return char(std::tolower(uchar(c))); });
+        if (!end && (name == "script" || name == "style")) {
+            at = endTagOf(text, nameEnd, name) - 1;
+            continue;
+        }
+        if (closesItself(QByteArrayView(name)))
+            continue;
+        work += open.depth();
+        if (work > kMostNestingWork)
+            return {at, Refusal::TooMuchWork};
+        if (end) {
+            open.close(name);
+            continue;
+        }
+        if (nextClose >= 0 && nextClose < nameEnd)
+            nextClose = text.indexOf('>', nameEnd);
+        if (nextClose > 0 && text[nextClose - 1] == '/')
+            continue;
+        open.open(name);
+        if (open.depth() > kDeepestNesting)
+            return {at, Refusal::TooDeep};
+    }
+    return {-1, Refusal::None};
+}
+
+// The one problem of a page the check refuses, at the tag where it passes the bound.
+PageProblem refused(QByteArrayView text, qsizetype at, Refusal refusal)
 {
     PageProblem problem;
     problem.level = ProblemLevel::Error;
-    problem.key = "NESTED_TOO_DEEP";
-    problem.message = CheckMessages::tooDeepText(kDeepestNesting);
+    if (refusal == Refusal::TooDeep) {
+        problem.key = "NESTED_TOO_DEEP";
+        problem.message = CheckMessages::tooDeepText(kDeepestNesting);
+    } else {
+        problem.key = "TOO_MUCH_NESTING";
+        problem.message = CheckMessages::tooMuchNestingText();
+    }
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i < at; ++i) {
         if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n')) {
@@ -282,8 +368,8 @@ using TidyDocument = std::unique_ptr<std::remove_pointer_t<TidyDoc>, TidyDocDele
 PageCheckResult checkPage(QByteArrayView utf8)
 {
     QByteArray input = tidyInput(utf8);
-    if (const qsizetype deep = tooDeepAt(input); deep >= 0) {
-        std::vector<PageProblem> problems{tooDeep(input, deep)};
+    if (const auto [at, refusal] = refusalAt(input); refusal != Refusal::None) {
+        std::vector<PageProblem> problems{refused(input, at, refusal)};
         locate(problems, utf8);
         return {std::move(problems), false};
     }

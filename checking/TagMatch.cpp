@@ -246,7 +246,7 @@ TagMatch matchTagAt(const TextWindow &window, qsizetype caret)
     TagScanner scanner(text);
     std::optional<Tag> tag;
     while ((tag = scanner.next()) && tag->open < atCaret->open) {
-        if (!equalsNoCase(nameOf(text, *tag), name) || tag->selfClosed)
+        if (tag->open < window.leadIn || !equalsNoCase(nameOf(text, *tag), name) || tag->selfClosed)
             continue;
         if (!tag->closing)
             opened.push_back(*tag);
@@ -259,7 +259,7 @@ TagMatch matchTagAt(const TextWindow &window, qsizetype caret)
     const TextSpan here = tag->span(window.start);
     if (tag->closing) {
         if (opened.empty())
-            return unpartneredOrUnknown(window.start == 0, here);
+            return unpartneredOrUnknown(window.searchStart() == 0, here);
         return {TagMatch::Kind::Pair, here, opened.back().span(window.start)};
     }
     if (tag->selfClosed)

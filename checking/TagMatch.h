@@ -16,14 +16,18 @@ struct TextSpan
 };
 
 // A slice of the document: its bytes, where they start and how long the whole document is,
-// so the scanner knows whether a window edge is the text's own edge.
+// so the scanner knows whether a window edge is the text's own edge. The first leadIn bytes are
+// read only to know whether the search starts inside a comment, a script or a style sheet: no
+// partner is looked for among them.
 struct TextWindow
 {
     QByteArrayView bytes;
     qsizetype start = 0;
     qsizetype documentLength = 0;
+    qsizetype leadIn = 0;
 
     qsizetype end() const { return start + bytes.size(); }
+    qsizetype searchStart() const { return start + leadIn; }
 };
 
 struct TagMatch
@@ -41,13 +45,18 @@ struct TagMatch
 // How far either side of the caret the partner is looked for: beyond it nothing is known,
 // so nothing is marked.
 inline constexpr qsizetype kTagSearchReach = qsizetype(1) << 20;
+// How far before the search the scan starts, so that it knows where comments, scripts and
+// style sheets are when it reaches the search: a search that starts inside one takes none of
+// its tags. Only a region longer than this can hide its start.
+inline constexpr qsizetype kTagLeadIn = qsizetype(1) << 20;
 
 // True when the caret stands in a tag's name, "<na|me" or "</name|", judged from the bytes
 // around it alone: the cheap test made before any search.
 bool caretInTagName(QByteArrayView text, qsizetype caret);
 
 // The tag at the caret and its partner. Comments, CDATA sections, <% %> blocks and the insides
-// of <script> and <style> hold no tags; void elements and self-closed tags have no partner.
+// of <script> and <style> hold no tags, wherever the window's lead-in starts; void elements and
+// self-closed tags have no partner.
 TagMatch matchTagAt(const TextWindow &window, qsizetype caret);
 
 // The partner of the brace ( ) [ ] { } at the given position among the braces of the same

@@ -35,7 +35,7 @@ void TagMatchMarks::markTags(long caret)
         clearTagMarks();
         return;
     }
-    const TagMatch match = matchTagAt(windowAround(caret, kTagSearchReach), caret);
+    const TagMatch match = matchTagAt(windowAround(caret, kTagSearchReach, kTagLeadIn), caret);
     clearTagMarks();
     switch (match.kind) {
     case TagMatch::Kind::None:
@@ -106,12 +106,13 @@ void TagMatchMarks::mark(int indicator, TextSpan span)
     m_tagsMarked = true;
 }
 
-TextWindow TagMatchMarks::windowAround(long caret, qsizetype reach) const
+TextWindow TagMatchMarks::windowAround(long caret, qsizetype reach, qsizetype leadIn) const
 {
     const long length = m_editor.SendScintilla(SourceEditor::SCI_GETLENGTH);
-    const long from = std::max<long>(0, caret - reach);
+    const long searchFrom = std::max<long>(0, caret - reach);
+    const long from = std::max<long>(0, searchFrom - leadIn);
     const long to = std::min<long>(length, caret + reach);
     const auto *bytes = reinterpret_cast<const char *>(m_editor.SendScintilla(
         SourceEditor::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
-    return {QByteArrayView(bytes, to - from), from, length};
+    return {QByteArrayView(bytes, to - from), from, length, searchFrom - from};
 }

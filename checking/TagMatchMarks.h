@@ -20,8 +20,9 @@ private:
     void markBraces(long caret);
     void clearTagMarks();
     void mark(int indicator, TextSpan span);
-    // The bytes from..to, read in place; Scintilla may close its gap to hand them out whole.
-    TextWindow windowAround(long caret, qsizetype reach) const;
+    // The bytes reach either side of the caret, and leadIn more before them, read in place;
+    // Scintilla may close its gap to hand them out whole.
+    TextWindow windowAround(long caret, qsizetype reach, qsizetype leadIn = 0) const;
 
     SourceEditor &m_editor;
     bool m_tagsMarked = false;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package: the program alone, in Release with Debian's hardening flags, into
-# build-deb/ (or $BUILD_DIR), then cpack. With --check, runs Debian's checkers on the result:
-# lintian on the package (its manual-page check runs man over both pages), desktop-file-validate
-# on the desktop entry and appstreamcli on the AppStream metadata, as the package holds them.
+# Builds the Debian package: the program and its page-check helper alone, in Release with
+# Debian's hardening flags, into build-deb/ (or $BUILD_DIR), then cpack. With --check, runs
+# Debian's checkers on the result: lintian on the package (its manual-page check runs man over
+# both pages), desktop-file-validate on the desktop entry and appstreamcli on the AppStream
+# metadata, as the package holds them.
 # Any error fails, and so does any lintian warning.
 # A checker that is not installed is skipped with a note (scripts/setup.sh installs them).
 # Usage: packaging/deb.sh [--check]   → build-deb/tivelle_<version>_<arch>.deb
@@ -17,7 +18,7 @@ check=0
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(cd "$root" && dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
-BUILD_DIR="$build" BUILD_TYPE=Release BUILD_TARGETS=tivelle "$root/scripts/build.sh" \
+BUILD_DIR="$build" BUILD_TYPE=Release BUILD_TARGETS="tivelle tivelle-check" "$root/scripts/build.sh" \
   -DTIVELLE_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
   -DCMAKE_MODULE_LINKER_FLAGS="$ldflags"
 rm -f "$build"/*.deb

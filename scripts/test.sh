@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test; then runs them once more built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, runs the loading tests built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, runs the tests that start threads built with
 # ThreadSanitizer, runs the random-input run of the window under the first two sanitizers,
 # and fuzzes for a bounded time.
 # TIVELLE_RANDOM_STEPS sets how many steps that random-input run takes (400 unless set; its
-# own outer limit of time stays), TIVELLE_RANDOM_SEED its one seed (seed 1 and a seed from the commit's hash unless set),
+# own outer limit of time stays), TIVELLE_RANDOM_SEED its one seed (seed 1 and a seed from the
+# commit's hash unless set),
 # TIVELLE_FUZZ_SECONDS how long each fuzzer runs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -29,17 +30,25 @@ asan_env() {
   cd "$root/build-asan" && ctest --output-on-failure -E '^tst_random_run$'
 )
 
-# Opening and saving a file run a worker thread: the tests of big files, of saving, of
-# cancelling and of failures run with ThreadSanitizer, and any report fails them. Qt is not
-# instrumented, so accesses made inside Qt (its own image-conversion threads, say) cannot be
-# judged and are ignored; every access from our code is checked.
+# The test programs that start threads run with ThreadSanitizer as well, and any report fails
+# them: opening and saving a file run a worker thread (big files, saving, cancelling, failures,
+# encodings, dropping, the status bar, held commands and the other tests that open or save),
+# expanding an abbreviation runs its watchdog's thread, the skin kit's test calls the kit from a
+# thread of its own, and the page check starts its helper (built without the sanitizers: it runs
+# under a memory limit). Qt is not instrumented, so accesses made inside Qt (its own
+# image-conversion threads, say) cannot be judged and are ignored; every access from our code is
+# checked.
 stage "ThreadSanitizer build and tests"
-BUILD_DIR="$root/build-tsan" \
-  BUILD_TARGETS="tst_document_big tst_document_files tst_document_limits tst_document_save tst_command_hold" \
-  "$root/scripts/build.sh" -DTIVELLE_TSAN=ON
+tsan_tests=(tst_abbreviation tst_command_hold tst_completion tst_disk_changes tst_document_big
+  tst_document_commands tst_document_files tst_document_limits tst_document_save tst_drop
+  tst_encodings tst_page_check tst_preview tst_qt_texts tst_random_run tst_skin tst_statusbar)
+BUILD_DIR="$root/build-tsan" BUILD_TARGETS="${tsan_tests[*]}" "$root/scripts/build.sh" -DTIVELLE_TSAN=ON
+# ThreadSanitizer ends a child forked from a program that has threads as soon as the child starts
+# one; the children here are QProcess's (the page check's helper, node), which exec their
+# program at once, and died so before it (die_after_fork=0 lets them).
 (
-  export TSAN_OPTIONS="halt_on_error=1:exitcode=66:ignore_noninstrumented_modules=1"
-  cd "$root/build-tsan" && ctest -R '^tst_(document_(big|files|limits|save)|command_hold)$' --output-on-failure
+  export TSAN_OPTIONS="halt_on_error=1:exitcode=66:ignore_noninstrumented_modules=1:die_after_fork=0"
+  cd "$root/build-tsan" && ctest -R "^($(IFS='|' && echo "${tsan_tests[*]}"))\$" --output-on-failure
 )
 
 # The random-input run of the window: 40 steps under CTest, 400 each (or as set) here, with

@@ -3,12 +3,13 @@
 # a temporary DESTDIR, and unpacked from the Debian package that cpack makes of the same build
 # (when cpack and dpkg-deb are there). Each row checks what was installed, then starts the
 # program under Xvfb with a window manager: its window must appear drawn in the skin, the
-# QScintilla inside it must be ours (no libqscintilla2 among its mappings), and it must
-# survive typing "&<!" (the stock library's HTML lexer aborts on it) and a keystroke at the end
-# of a pasted line of 20,000 characters; closing it saves the page, which must hold exactly
-# what was typed. Nothing may be written beside the program but the skin kit library, and
-# that only where the folder is writable: the DESTDIR row runs from a folder closed to writing
-# (as nobody when run as root), the package row from a writable one.
+# QScintilla inside it must be ours (no libqscintilla2 among its mappings), 检查网页 must find
+# its helper and show the check window, and it must survive typing "&<!" (the stock library's
+# HTML lexer aborts on it) and a keystroke at the end of a pasted line of 20,000 characters;
+# closing it saves the page, which must hold exactly what was typed. Nothing may be written
+# beside the program but the skin kit library, and that only where the folder is writable: the
+# DESTDIR row runs from a folder closed to writing (as nobody when run as root), the package
+# row from a writable one.
 # Without the tools it needs, the test reports itself skipped (exit status 77).
 # Usage: install_test.sh BUILD-DIR
 set -euo pipefail
@@ -70,10 +71,15 @@ check_installed_files() {
   done
   grep -q '^License: GPL-3+$' "$root/usr/share/doc/tivelle/copyright" || fail "no copyright file"
   gzip -dc "$root/usr/share/doc/tivelle/changelog.gz" | grep -q '^tivelle (' || fail "no changelog"
+  # The page check's helper, where the program looks for it from its own folder.
+  local helper="$root/usr/libexec/tivelle/tivelle-check"
+  [ -x "$helper" ] || fail "no page-check helper at usr/libexec/tivelle/tivelle-check"
   # No run path into the builder's folders, and no QScintilla but the one linked in.
-  if readelf -d "$bin" | grep -Eq 'RPATH|RUNPATH'; then
-    fail "the program has a run path: $(readelf -d "$bin" | grep -E 'RPATH|RUNPATH')"
-  fi
+  for program in "$bin" "$helper"; do
+    if readelf -d "$program" | grep -Eq 'RPATH|RUNPATH'; then
+      fail "$program has a run path: $(readelf -d "$program" | grep -E 'RPATH|RUNPATH')"
+    fi
+  done
   if readelf -d "$bin" | grep -q 'libqscintilla2'; then
     fail "the program needs a shared QScintilla: $(readelf -d "$bin" | grep libqscintilla2)"
   fi
@@ -130,6 +136,20 @@ run_row() {
     echo "background at $point: #$colour"
     [ "$colour" = E9EEF6 ] || fail "the window is not drawn in skin 5"
   done
+
+  # 检查网页 (F7) runs the helper from its installed place: the check window comes, not a
+  # message that it cannot be found or started. Escape closes it again.
+  xdotool windowactivate --sync "$window"
+  xdotool key F7
+  local checked
+  checked="$(wait_for_window "$pid" '^网页检查$' 150)"
+  [ -n "$checked" ] || { cat "$work/program-$row.log"; fail "F7 showed no check window"; }
+  xdotool windowactivate --sync "$checked" key Escape
+  for _ in $(seq 1 50); do
+    [ -z "$(xdotool search --onlyvisible --pid "$pid" --name '^网页检查$' 2>/dev/null)" ] && break
+    sleep 0.1
+  done
+  echo "checked with the installed helper"
 
   # Into the editor, after the new page: "&<!" on a line of its own (Escape closes any
   # completion list the "<" opened), then the long line pasted and one more character at

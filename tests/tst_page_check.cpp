@@ -3,24 +3,32 @@
 
 #include "app/EditorWindow.h"
 #include "app/StatusBar.h"
+#include "checking/CheckProtocol.h"
+#include "checking/PageCheck.h"
 #include "checking/PageCheckRunner.h"
 #include "checking/PageCheckWindow.h"
 #include "dialogs/DialogKind.h"
 #include "document/DocumentController.h"
 #include "editor/SourceEditor.h"
-#include "editor/WorkerGate.h"
 #include "snippets/SnippetCatalogue.h"
 #include "snippets/SnippetId.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <limits>
+
+using namespace DialogDriver;
 using namespace TestSupport;
 
 namespace {
@@ -65,6 +73,78 @@ std::pair<int, int> caretPlace(SourceEditor *editor)
 
 const QRegularExpression kChinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
 
+// The threads of this process but the idle ones Qt's shared pool keeps for a while after
+// converting an image (a message box's icon), which are none of the check's.
+qsizetype threadCount()
+{
+    qsizetype count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() != "Thread (pooled)")
+            ++count;
+    }
+    return count;
+}
+
+// A process that has ended but was never waited for is still there, as a zombie.
+bool processExists(qint64 pid)
+{
+    return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+// The page-check helpers this process has started that are there now.
+int helperCount()
+{
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    int count = 0;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state parent ...": the name may hold blanks and brackets.
+        const QByteArray line = stat.readAll();
+        const qsizetype nameStart = line.indexOf('(') + 1;
+        const qsizetype nameEnd = line.lastIndexOf(')');
+        const QList<QByteArray> rest = line.mid(nameEnd + 2).split(' ');
+        if (line.mid(nameStart, nameEnd - nameStart) == "tivelle-check" && rest.value(1) == self)
+            ++count;
+    }
+    return count;
+}
+
+// The progress window of a check whose helper waits for the page until the steps have run,
+// answered by the steps, as the user's actions during a check come, however fast the machine.
+// A failed step ends the check at once, so the failure ends the test rather than a helper
+// waiting for its page until the time-out.
+ExpectedWindow heldCheck(PageCheckRunner &check, std::function<void(QProgressDialog *)> steps)
+{
+    check.setProgressDelay(0);
+    check.holdInput(true);
+    const auto answer = [&check, steps = std::move(steps)](QWidget *window) {
+        const auto release = qScopeGuard([&check] {
+            check.holdInput(false);
+            if (QTest::currentTestFailed())
+                check.cancel();
+        });
+        auto *progress = qobject_cast<QProgressDialog *>(window);
+        QVERIFY(progress);
+        QVERIFY(check.isChecking());
+        steps(progress);
+    };
+    return {QStringLiteral("progress"), answer, true};
+}
+
+// Answers a warning with OK, keeping its text.
+Answer readWarning(QString &text)
+{
+    return [&text](QWidget *window) {
+        if (auto *box = qobject_cast<QMessageBox *>(window))
+            text = box->text();
+        press(QMessageBox::Ok)(window);
+    };
+}
+
 // A page with one fault on line 8, after tabs and Chinese on the same line. The fault's text
 // marks with "^" the place the check must name.
 QString seededPage(const QString &charset, const QString &beforeFault, QString fault)
@@ -102,15 +182,21 @@ private Q_SLOTS:
     void editorOutputChecksClean();
     void dialogOutputChecksClean_data();
     void dialogOutputChecksClean();
-    void cancelLeavesTheWindowAsItWas();
+    void cancelEndsTheHelperAtOnce();
+    void checkAgainWhileOneRunsStartsNone();
+    void closingTheWindowEndsTheCheck();
+    void failuresAreReported_data();
+    void failuresAreReported();
     void pathologicalPages_data();
     void pathologicalPages();
+    void resultCrossesThePipeWhole_data();
+    void resultCrossesThePipeWhole();
 };
 
 void TestPageCheck::cleanup()
 {
-    WorkerGate::open();
     QVERIFY(visibleTopLevels().isEmpty());
+    QCOMPARE(helperCount(), 0);
 }
 
 void TestPageCheck::listsProblemsAndJumpsToThem()
@@ -458,34 +544,145 @@ void TestPageCheck::dialogOutputChecksClean()
     verifyChecksClean(window);
 }
 
-void TestPageCheck::cancelLeavesTheWindowAsItWas()
+void TestPageCheck::cancelEndsTheHelperAtOnce()
 {
     EditorWindow window;
     window.show();
-    window.editor()->setText(QStringLiteral("<title>页</title>\n<p>段 <img src=a></p>"));
-    window.pageCheck().setProgressDelay(0);
-    WorkerGate::close();
-    bool cancelled = false;
-    QTimer::singleShot(0, &window, [&] {
-        QTRY_VERIFY(QApplication::activeModalWidget());
-        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-        QVERIFY(progress);
-        QCOMPARE(progress->labelText(), QStringLiteral("正在检查网页..."));
-        // The text cannot change under the held worker: the editor counts as busy.
-        QVERIFY(window.editor()->isBusy());
-        progress->cancel();
-        cancelled = true;
-    });
-    window.pageCheck().checkAndShow();
-    QVERIFY(cancelled);
+    const QString page = QStringLiteral("<title>页</title>\n<p>段 <img src=a></p>");
+    window.editor()->setText(page);
+    const qsizetype threads = threadCount();
+    qint64 helper = 0;
+    const QString faults =
+        runAnswering([&] { window.pageCheck().checkAndShow(); },
+                     {heldCheck(window.pageCheck(), [&](QProgressDialog *progress) {
+                         QCOMPARE(progress->labelText(), QStringLiteral("正在检查网页..."));
+                         // The text cannot change under the helper: the editor counts as busy.
+                         QVERIFY(window.editor()->isBusy());
+                         helper = window.pageCheck().helperProcessId();
+                         QVERIFY(processExists(helper));
+                         progress->cancel();
+                     })});
+    QCOMPARE(faults, QString());
+    // By the time the command returns the helper has gone, waited for, and nothing of the
+    // check goes on in the editor's process.
+    QVERIFY(helper > 0);
+    QVERIFY(!processExists(helper));
+    QVERIFY(!window.pageCheck().isChecking());
+    QCOMPARE(threadCount(), threads);
     QVERIFY(!window.findChild<PageCheckWindow *>());
-    WorkerGate::open();
+    QCOMPARE(window.editor()->text(), page);
 
     // The next check goes as usual.
     PageCheckWindow *checkWindow = checkThroughMenu(window);
     QVERIFY(checkWindow);
     QCOMPARE(rows(checkWindow), QStringList{"第 2 行 第 6 列  警告  <img> 缺少“alt”属性"});
     checkWindow->close();
+}
+
+void TestPageCheck::checkAgainWhileOneRunsStartsNone()
+{
+    EditorWindow window;
+    window.show();
+    window.editor()->setText(QStringLiteral("<title>页</title>\n<p>段 <img src=a></p>"));
+    QSignalSpy checks(window.editor(), &SourceEditor::idle);
+    qint64 helper = 0;
+    qint64 helperAfter = 0;
+    int helpers = 0;
+    const QString faults =
+        runAnswering([&] { menuAction(window, QStringLiteral("检查网页"))->trigger(); },
+                     {heldCheck(window.pageCheck(), [&](QProgressDialog *) {
+                         helper = window.pageCheck().helperProcessId();
+                         menuAction(window, QStringLiteral("检查网页"))->trigger();
+                         helperAfter = window.pageCheck().helperProcessId();
+                         helpers = helperCount();
+                     })});
+    QCOMPARE(faults, QString());
+    // What the check left queued runs: a second check kept for later would run now.
+    QCoreApplication::processEvents();
+    QCOMPARE(helpers, 1);
+    QCOMPARE(helperAfter, helper);
+    QCOMPARE(checks.count(), 1);
+    auto *checkWindow = window.findChild<PageCheckWindow *>();
+    QVERIFY(checkWindow);
+    QCOMPARE(rows(checkWindow), QStringList{"第 2 行 第 6 列  警告  <img> 缺少“alt”属性"});
+    checkWindow->close();
+}
+
+void TestPageCheck::closingTheWindowEndsTheCheck()
+{
+    auto window = std::make_unique<EditorWindow>();
+    window->show();
+    window->editor()->setText(QStringLiteral("<title>页</title>\n<p>改过的文字</p>"));
+    const qsizetype threads = threadCount();
+    qint64 helper = 0;
+    const auto closeDuringCheck = [&](QProgressDialog *) {
+        helper = window->pageCheck().helperProcessId();
+        window->close();
+    };
+    const QString faults = runAnswering(
+        [&] {
+            window->pageCheck().checkAndShow();
+            // The close waits for the check's command to end, as closes do.
+            QTRY_VERIFY(!window->isVisible());
+        },
+        {heldCheck(window->pageCheck(), closeDuringCheck),
+         {QStringLiteral("question"), press(QMessageBox::No)}});
+    QCOMPARE(faults, QString());
+    QVERIFY(!window->isVisible());
+    QVERIFY(helper > 0);
+    QVERIFY(!processExists(helper));
+    QVERIFY(!window->findChild<PageCheckWindow *>());
+    // The window goes as the program's last one does, and nothing of the check outlives it.
+    window.reset();
+    QCOMPARE(threadCount(), threads);
+}
+
+void TestPageCheck::failuresAreReported_data()
+{
+    QTest::addColumn<int>("pageBytes");   // lines of "<br>"
+    QTest::addColumn<qint64>("limit");    // the memory the helper may write; 0: killed instead
+    QTest::addColumn<QString>("message"); // how the warning starts
+
+    const QString outOfMemory = QStringLiteral("内存不足，无法检查网页");
+    // The helper holds the page twice (as read, and as tidy reads it) and tidy's tree of the
+    // page, which takes tens of bytes for each "<br>".
+    QTest::newRow("no room for the page") << 16'000'000 << qint64(12'000'000) << outOfMemory;
+    QTest::newRow("no room for tidy's tree") << 2'000'000 << qint64(24'000'000) << outOfMemory;
+    QTest::newRow("killed from outside")
+        << 1000 << qint64(0) << QStringLiteral("检查网页的程序意外结束（信号 9）");
+}
+
+// Running out of memory, or being killed (as the system's out-of-memory killer does), the helper
+// ends; the user hears why, and the text stays as it was.
+void TestPageCheck::failuresAreReported()
+{
+    QFETCH(int, pageBytes);
+    QFETCH(qint64, limit);
+    QFETCH(QString, message);
+
+    EditorWindow window;
+    window.show();
+    const QString page =
+        QStringLiteral("<title>页</title>\n") + QStringLiteral("<br>\n").repeated(pageBytes / 5);
+    window.editor()->setText(page);
+    PageCheckRunner &check = window.pageCheck();
+    QList<ExpectedWindow> expected;
+    if (limit > 0) {
+        check.setMemoryLimit(quint64(limit));
+        check.setProgressDelay(std::numeric_limits<int>::max());
+    } else {
+        expected << heldCheck(check, [&](QProgressDialog *) {
+            QVERIFY(::kill(pid_t(check.helperProcessId()), SIGKILL) == 0);
+        });
+    }
+    QString warning;
+    expected << ExpectedWindow{QStringLiteral("warning"), readWarning(warning)};
+    const QString faults = runAnswering([&] { check.checkAndShow(); }, expected);
+    QCOMPARE(faults, QString());
+    QVERIFY2(warning.startsWith(message), qPrintable(warning));
+    QVERIFY(!window.findChild<PageCheckWindow *>());
+    QCOMPARE(window.editor()->text(), page);
+    QVERIFY(!window.editor()->isBusy());
 }
 
 void TestPageCheck::pathologicalPages_data()
@@ -504,6 +701,19 @@ void TestPageCheck::pathologicalPages_data()
                QStringLiteral("<img src=a></p>")
         << QStringLiteral("共 1 个问题（错误 0 个，警告 1 个）")
         << QStringLiteral("第 1 行 第 100020 列  警告  <img> 缺少“alt”属性");
+    // Each stray </x> closes nothing, so the <div>s nest: tidy took minutes over the page.
+    QTest::newRow("200,000 lines of <div></x>")
+        << QStringLiteral("<title>页</title>\n") + QStringLiteral("<div></x>\n").repeated(200000)
+        << QStringLiteral("问题太多，只列出网页前面部分的 1 个问题")
+        << QStringLiteral("第 10001 行 第 6 列  错误  未结束的元素太多（或元素嵌套太深），"
+                          "检查需要的时间过长，无法检查");
+    // Tidy's work at each tag grows with the depth it stands at.
+    QTest::newRow("9,000 unclosed <div>s around 20,000 lines")
+        << QStringLiteral("<title>页</title>\n") + QStringLiteral("<div>").repeated(9000) +
+               QStringLiteral("\n") + QStringLiteral("<span>字</span>\n").repeated(20000)
+        << QStringLiteral("问题太多，只列出网页前面部分的 1 个问题")
+        << QStringLiteral("第 3308 行 第 8 列  错误  未结束的元素太多（或元素嵌套太深），"
+                          "检查需要的时间过长，无法检查");
     QTest::newRow("30,000 stray end tags")
         << QStringLiteral("<title>页</title>") + QStringLiteral("</i>").repeated(30000)
         << QStringLiteral("问题太多，只列出网页前面部分的 ")
@@ -524,6 +734,48 @@ void TestPageCheck::pathologicalPages()
     QVERIFY2(shown.startsWith(summary), qPrintable(shown));
     QCOMPARE(rows(checkWindow).value(0), firstRow);
     checkWindow->close();
+}
+
+void TestPageCheck::resultCrossesThePipeWhole_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::newRow("problems with Chinese texts")
+        << QByteArray("<title>页</title>\n<p>\t段落 <img src=\"a.png\"></p>\n<span>未完</p>");
+    QTest::newRow("no problems") << QByteArray("<!DOCTYPE html>\n<title>页</title>\n<p>段</p>");
+    QTest::newRow("refused, incomplete")
+        << QByteArray("<title>页</title>") + QByteArray("<b>").repeated(10001);
+}
+
+// The problems the helper finds are the ones the window lists: each field comes through, and
+// an answer cut short anywhere is refused rather than read as fewer problems.
+void TestPageCheck::resultCrossesThePipeWhole()
+{
+    QFETCH(QByteArray, page);
+
+    const PageCheckResult checked = checkPage(page);
+    const QByteArray answer = CheckProtocol::encodeResult(checked);
+    const std::optional<PageCheckResult> read = CheckProtocol::decodeResult(answer);
+    QVERIFY(read);
+    QCOMPARE(read->complete, checked.complete);
+    QCOMPARE(read->problems.size(), checked.problems.size());
+    for (size_t i = 0; i < checked.problems.size(); ++i) {
+        const PageProblem &sent = checked.problems[i];
+        const PageProblem &got = read->problems[i];
+        QCOMPARE(
+            std::tuple(got.line, got.column, got.position, got.level == ProblemLevel::Error),
+            std::tuple(sent.line, sent.column, sent.position, sent.level == ProblemLevel::Error));
+        QCOMPARE(got.key, sent.key);
+        QCOMPARE(got.arguments, sent.arguments);
+        QCOMPARE(got.message, sent.message);
+    }
+    for (qsizetype cut = 0; cut < answer.size(); cut += std::max<qsizetype>(1, answer.size() / 97))
+        QVERIFY2(!CheckProtocol::decodeResult(answer.first(cut)), qPrintable(QString::number(cut)));
+    QVERIFY(!CheckProtocol::decodeResult(answer + '\0'));
+
+    const QByteArray header = CheckProtocol::header(page.size());
+    QCOMPARE(CheckProtocol::pageLength(header), page.size());
+    QCOMPARE(CheckProtocol::pageLength(header.first(4)), -1);
+    QCOMPARE(CheckProtocol::pageLength(CheckProtocol::header(-1)), -1);
 }
 
 QTEST_MAIN(TestPageCheck)

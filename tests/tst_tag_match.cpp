@@ -44,6 +44,21 @@ QString markedText(SourceEditor &editor)
     return QString::fromUtf8(shown);
 }
 
+// Whether the indicator marks any of the text, stepping from run to run of it.
+bool hasMarks(SourceEditor &editor, int indicator)
+{
+    const long length = editor.SendScintilla(Sci::SCI_GETLENGTH);
+    for (long at = 0; at < length;) {
+        if (editor.SendScintilla(Sci::SCI_INDICATORVALUEAT, indicator, at) != 0)
+            return true;
+        const long end = editor.SendScintilla(Sci::SCI_INDICATOREND, indicator, at);
+        if (end <= at)
+            return false;
+        at = end;
+    }
+    return false;
+}
+
 // Puts the caret where the text shows '|' (and takes the bar out), as a click would.
 void setTextWithCaret(SourceEditor &editor, QString text)
 {
@@ -80,6 +95,9 @@ private Q_SLOTS:
     void marksFollowTheCaret();
     void searchStopsAtItsReach_data();
     void searchStopsAtItsReach();
+    void searchStartingInsideARegion_data();
+    void searchStartingInsideARegion();
+    void marksOfASearchStartingInsideAComment();
     void braces_data();
     void braces();
 
@@ -223,6 +241,72 @@ void TagMatchTest::searchStopsAtItsReach()
     const TextWindow window{QByteArrayView(text).sliced(windowStart, windowEnd - windowStart),
                             windowStart, text.size()};
     QCOMPARE(int(matchTagAt(window, caret).kind), kind);
+}
+
+void TagMatchTest::searchStartingInsideARegion_data()
+{
+    // '^' is where the search starts, the bytes before it the lead-in; '|' is the caret; '@'
+    // stands before the partner's '<' when there is one.
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("comment") << QByteArray("<div><!-- ^<div> --></di|v>");
+    QTest::newRow("caret in the comment") << QByteArray("<!-- ^<p>a</|p> -->");
+    QTest::newRow("comment holding a script, searching forward")
+        << QByteArray("<!-- ^<script> --><di|v>a@</div>");
+    QTest::newRow("script holding tags") << QByteArray("<script>w(\"^<div>\");</script></di|v>");
+    QTest::newRow("script in capitals") << QByteArray("<SCRIPT>w(\"^<div>\")</SCRIPT></di|v>");
+    QTest::newRow("caret in the script") << QByteArray("<script>w(\"^<p>a</|p>\")</script>");
+    QTest::newRow("style") << QByteArray("<style>/* ^<div> */ p {}</style></di|v>");
+    QTest::newRow("ASP block") << QByteArray("<% Response.Write(\"^<div>\") %></di|v>");
+    QTest::newRow("CDATA section") << QByteArray("<![CDATA[ ^<div> ]]></di|v>");
+    QTest::newRow("comment closed before the search")
+        << QByteArray("<!-- <div> -->^@<div>a</di|v>");
+    // Beyond the caret's reach nothing is known: the lead-in holds no partners.
+    QTest::newRow("partner in the lead-in") << QByteArray("<div>^<!-- x -->a</di|v>");
+}
+
+// The window a caret's search looks at may start anywhere, inside a comment, a script or a
+// style sheet included: the tags there are never partners.
+void TagMatchTest::searchStartingInsideARegion()
+{
+    QFETCH(QByteArray, text);
+
+    const qsizetype searchStart = text.indexOf('^');
+    text.remove(searchStart, 1);
+    const qsizetype caret = text.indexOf('|');
+    text.remove(caret, 1);
+    const qsizetype partner = text.indexOf('@');
+    if (partner >= 0)
+        text.remove(partner, 1);
+    const qsizetype caretAfter = caret - (partner >= 0 && partner < caret ? 1 : 0);
+
+    const TextWindow window{text, 0, text.size(), searchStart};
+    const TagMatch match = matchTagAt(window, caretAfter);
+    if (partner < 0) {
+        QCOMPARE(int(match.kind), int(TagMatch::Kind::None));
+    } else {
+        QCOMPARE(int(match.kind), int(TagMatch::Kind::Pair));
+        QCOMPARE(match.partner.start, partner);
+    }
+}
+
+// In the editor: the search window of a caret more than its reach into a page starts inside a
+// comment that holds an opening tag.
+void TagMatchTest::marksOfASearchStartingInsideAComment()
+{
+    SourceEditor &editor = *m_window->editor();
+    const QString filler = QStringLiteral("注释里的文字。").repeated(40000); // 840,000 bytes
+    setTextWithCaret(editor, QStringLiteral("<div>\n<!--\n") + filler +
+                                 QStringLiteral("\n<div>\n") + filler +
+                                 QStringLiteral("\n-->\n</di|v>\n"));
+    settle(editor);
+    QVERIFY(!hasMarks(editor, SourceEditor::kPairIndicator));
+    QVERIFY(!hasMarks(editor, SourceEditor::kUnpartneredIndicator));
+
+    // Within reach of the caret, the tag before the comment is its partner.
+    setTextWithCaret(editor, QStringLiteral("<div>\n<!--\n<div>\n-->\n</di|v>\n"));
+    settle(editor);
+    QCOMPARE(markedText(editor), QStringLiteral("[<div]>\n<!--\n<div>\n-->\n[</div>]\n"));
 }
 
 void TagMatchTest::braces_data()
