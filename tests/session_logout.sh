@@ -21,7 +21,10 @@ sm_pid=""
 # shellcheck source=tests/x_session.sh
 source "$here/x_session.sh"
 cleanup() {
-  [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null || true
+  if [ -n "$pid" ]; then
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
   [ -z "$sm_pid" ] || kill "$sm_pid" 2>/dev/null || true
   stop_x_session
   rm -rf "$work"
@@ -45,6 +48,16 @@ expect_line() {
   fail "the session manager never saw \"$1\""
 }
 
+# Types a line at the end of the start-up page of the program's window.
+type_line() {
+  xdotool windowactivate --sync "$window"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+  xdotool key --clearmodifiers ctrl+End
+  xdotool type --delay 20 "typed before logout"
+  wait_until_idle "$pid" 20 || true
+}
+
 # Starts the session manager (interaction style $1) and the program in it, with the state folder
 # $2, and types a line into the start-up page.
 start_session() {
@@ -65,12 +78,7 @@ start_session() {
   window="$(wait_for_window "$pid" '^Tivelle网页编辑器 1\.0$')"
   [ -n "$window" ] || fail "the main window did not appear"
   expect_line registered
-  xdotool windowactivate --sync "$window"
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
-  xdotool key --clearmodifiers ctrl+End
-  xdotool type --delay 20 "typed before logout"
-  wait_until_idle "$pid" 20 || true
+  type_line
 }
 
 end_session() {
@@ -167,4 +175,28 @@ XDG_STATE_HOME="$state" "$exe" >"$work/program.log" 2>&1 &
 pid=$!
 question="$(wait_for_window "$pid" '^恢复未保存的内容$' 150)"
 [ -n "$question" ] || fail "the next start did not offer the kept text"
+kill -9 "$pid"
+wait "$pid" 2>/dev/null || true
+pid=""
+
+# Without a session manager the session ends the program with a signal: the text is kept, and
+# nothing is asked.
+for signal in TERM HUP; do
+  echo "row SIG$signal: the program ends without asking and keeps the text"
+  state="$work/state-$signal"
+  XDG_STATE_HOME="$state" "$exe" >"$work/program.log" 2>&1 &
+  pid=$!
+  window="$(wait_for_window "$pid" '^Tivelle网页编辑器 1\.0$')"
+  [ -n "$window" ] || fail "SIG$signal: the main window did not appear"
+  type_line
+  kill -s "$signal" "$pid"
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "SIG$signal: the program did not end"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+  [ "$(journals "$state")" = 1 ] || fail "SIG$signal: the text was not kept"
+done
 echo "PASS"

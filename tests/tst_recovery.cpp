@@ -148,6 +148,8 @@ private Q_SLOTS:
     void journalsOfOthersAreLeftAlone_data();
     void journalsOfOthersAreLeftAlone();
     void damagedJournalIsRecoveredAndSaid();
+    void textAsSavedGoesQuietly_data();
+    void textAsSavedGoesQuietly();
     void severalJournalsNewestFirst();
 
 private:
@@ -802,6 +804,38 @@ void TestRecovery::severalJournalsNewestFirst()
     QVERIFY2(question.contains(QStringLiteral("新文档")), qPrintable(question));
     window.documents().journal().discard();
     window.documents().journal().waitForDisk();
+    QVERIFY(journalFiles(folder()).isEmpty());
+}
+
+void TestRecovery::textAsSavedGoesQuietly_data()
+{
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("a file, its edit undone") << true;
+    QTest::newRow("a new page, typed and deleted again") << false;
+}
+
+// A journal whose text is what the file (or the new page) already holds asks nothing: it goes.
+void TestRecovery::textAsSavedGoesQuietly()
+{
+    QFETCH(bool, opened);
+    const QString path = m_pages.filePath(QStringLiteral("same.html"));
+    writeBytes(path, gbkPage(4096));
+    auto ended = std::make_unique<EditorWindow>();
+    if (opened)
+        ended->documents().openFile(path);
+    SourceEditor &editor = *ended->editor();
+    editor.SendScintilla(SourceEditor::SCI_GOTOPOS, 10UL);
+    editor.InsertAtCaret(QStringLiteral("网页"));
+    ended->documents().journal().waitForDisk();
+    if (opened)
+        editor.undo();
+    else
+        backspaces(editor, 2);
+    endKeepingText(ended);
+    QCOMPARE(journalFiles(folder()).size(), 1);
+
+    EditorWindow window;
+    QCOMPARE(offer(window, {}), QString());
     QVERIFY(journalFiles(folder()).isEmpty());
 }
 
