@@ -57,6 +57,10 @@ for seed in "${seeds[@]}"; do
   )
 done
 
+# The real program killed at random moments and its text recovered, with more seeds than CTest
+# runs (TIVELLE_KILL_SEEDS sets them; each takes about half a minute).
+python3 "$root/tests/recovery_kill.py" "$root/build/tivelle" ${TIVELLE_KILL_SEEDS:-3 4 5 6 7 8 9 10}
+
 "$root/scripts/fuzz.sh" "${TIVELLE_FUZZ_SECONDS:-60}"
 
 # The Debian package, built from the program alone in Release into build-deb/, and Debian's

@@ -154,7 +154,6 @@ class Editor:
             raise RuntimeError('the main window did not appear')
 
     def states(self):
-        self.log.flush()
         found = []
         with open(self.log_path, errors='replace') as log:
             for line in log:
@@ -218,6 +217,8 @@ def open_page(editor, path):
 
 def act(editor, action, rnd, saved_path):
     """One step of the session. Returns a short description."""
+    if os.environ.get('TIVELLE_KILL_LOG'):
+        print('  %.0f %s' % (now_ms(), action), flush=True)
     if action == 'type':
         editor.click_text()
         where = rnd.choice(['ctrl+End', 'ctrl+Home', 'Page_Down'])
@@ -286,8 +287,14 @@ def run_seed(exe, work, page, seed):
                 act(first, action, rnd, saved_path)
                 time.sleep(rnd.uniform(0.0, 1.5))
                 continue
-            # The last step runs on its own thread; the kill comes when the seed says.
-            step = threading.Thread(target=lambda: act(first, action, rnd, saved_path), daemon=True)
+            # The last step runs on its own thread; the kill comes when the seed says, and the
+            # step may then find the program gone.
+            def last_step(action=action):
+                try:
+                    act(first, action, rnd, saved_path)
+                except (RuntimeError, OSError, TypeError):
+                    pass
+            step = threading.Thread(target=last_step, daemon=True)
             started = now_ms()
             step.start()
             time.sleep(kill_delay)
@@ -388,7 +395,10 @@ def main():
     finally:
         if session:
             session.close()
-        shutil.rmtree(work, ignore_errors=True)
+        if failed and os.environ.get('TIVELLE_KILL_KEEP'):
+            print('the session is kept in', work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
     return 1 if failed else 0
 
 

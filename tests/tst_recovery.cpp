@@ -375,15 +375,19 @@ void TestRecovery::damagedJournalReadsToLastGoodRecord()
 void TestRecovery::compactionReplacesTheFile_data()
 {
     QTest::addColumn<qsizetype>("size");
-    QTest::newRow("small text") << qsizetype(300 << 10);
-    QTest::newRow("text copied into the writer's room") << kRoomTextBytes;
+    QTest::addColumn<bool>("handedOverOneByOne");
+    QTest::newRow("replace-all in a small text") << qsizetype(300 << 10) << false;
+    QTest::newRow("replace-all in a text copied into the writer's room") << kRoomTextBytes << false;
+    QTest::newRow("edits written one by one") << qsizetype(300 << 10) << true;
 }
 
 // Records that outgrow the text give way to a snapshot of it under the same name: the file
-// shrinks back to about the text's size and still replays to the text.
+// shrinks back to about the text's size and still replays to the text. A replace-all piles its
+// records up faster than they are written; edits written as they come outgrow the text on disk.
 void TestRecovery::compactionReplacesTheFile()
 {
     QFETCH(qsizetype, size);
+    QFETCH(bool, handedOverOneByOne);
     SourceEditor editor;
     const QByteArray start = QByteArray("ab").repeated(size / 2);
     editor.SendScintilla(SourceEditor::SCI_SETTEXT, 0UL, start.constData());
@@ -392,11 +396,25 @@ void TestRecovery::compactionReplacesTheFile()
     editor.insertAt(QStringLiteral("<"), 0, 0);
     journal.waitForDisk();
     const QString path = journal.path();
-    const qint64 firstWritten = journal.bytesWritten();
-    QVERIFY(firstWritten >= size);
-    // Every other byte replaced: the records of this replace-all are many times the text.
-    replaceEvery(editor, "a", "c");
+    QVERIFY(journal.bytesWritten() >= size);
+    QCOMPARE(journal.snapshotsWritten(), 1);
+    if (handedOverOneByOne) {
+        // Each 1 KiB of the text typed over, written before the next: a record of about 1 KiB
+        // each, 1.5 times the text in all.
+        const QByteArray piece(1024, 'z');
+        for (int i = 0; i < 450; ++i) {
+            const unsigned long at = (i * 7919UL) % (size - piece.size());
+            editor.SendScintilla(SourceEditor::SCI_SETTARGETRANGE, at, long(at + piece.size()));
+            editor.SendScintilla(SourceEditor::SCI_REPLACETARGET,
+                                 static_cast<unsigned long>(piece.size()), piece.constData());
+            journal.flush();
+        }
+    } else {
+        // Every other byte replaced: the records of this replace-all are many times the text.
+        replaceEvery(editor, "a", "c");
+    }
     journal.waitForDisk();
+    QVERIFY(journal.snapshotsWritten() >= 2);
     const QByteArray bytes = readFile(path);
     QCOMPARE(journal.path(), path);
     QCOMPARE(journalFiles(folder()), QStringList{QFileInfo(path).fileName()});
