@@ -240,7 +240,8 @@ def act(editor, action, rnd, saved_path):
         if not dialog:
             raise RuntimeError('the replace window did not show')
         run('xdotool', 'windowactivate', '--sync', dialog)
-        find, replacement = rnd.choice([('td', 'th'), ('库存', '存货'), ('id=', 'key='),
+        # xdotool types ASCII only.
+        find, replacement = rnd.choice([('td', 'th'), ('class', 'klass'), ('id=', 'key='),
                                         ('</a>', '</a> ')])
         key('ctrl+a')
         type_text(find, 5)
