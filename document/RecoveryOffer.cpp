@@ -37,11 +37,14 @@ constexpr const char *kFileChangedNote =
     "这个文件在上次打开或保存之后已被其他程序修改；恢复的是当时编辑器中的内容，保存前请核对。";
 constexpr const char *kFileGoneNote = "这个文件已不存在，恢复的内容将作为新文档打开。";
 constexpr const char *kDamagedNote = "恢复文件有损坏，只能恢复到损坏之前最后一次完好记录的内容。";
+constexpr const char *kProgressTitle = "读取恢复文件";
 constexpr const char *kProgressText = "正在读取上次未保存的内容……";
 constexpr const char *kOutOfMemoryTitle = "恢复未保存的内容";
 constexpr const char *kOutOfMemoryText = "内存不足，无法恢复这些内容。恢复文件留待以后。";
 constexpr int kShowProgressAfterMs = 500;
 constexpr qint64 kReadPieceSize = qint64(1) << 20;
+// No journal of a document the editor can open comes near this: a bigger file is left alone.
+constexpr qint64 kLargestJournal = qint64(4) << 30;
 
 qint64 modifiedNs(const struct stat &status)
 {
@@ -52,7 +55,7 @@ qint64 modifiedNs(const struct stat &status)
 QByteArray readWhole(int fd)
 {
     struct stat status = {};
-    if (::fstat(fd, &status) != 0)
+    if (::fstat(fd, &status) != 0 || status.st_size > kLargestJournal)
         return {};
     QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
     qsizetype done = 0;
@@ -124,8 +127,8 @@ std::optional<RecoveredText> examineShowingProgress(QWidget *window, const LeftJ
     std::atomic<bool> finished{false};
     QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
     {
-        WorkProgress progress(QString::fromUtf8(kTitle), QString::fromUtf8(kProgressText), window,
-                              kShowProgressAfterMs);
+        WorkProgress progress(QString::fromUtf8(kProgressTitle), QString::fromUtf8(kProgressText),
+                              window, kShowProgressAfterMs);
         std::jthread worker([&] {
             try {
                 result = examineJournal(journal);
@@ -197,17 +200,20 @@ RecoveredText examineJournal(const LeftJournal &journal)
         return recovered;
     const JournalContents &contents = recovered.contents;
     const JournalDocument &document = contents.document;
+    // Only a regular file is read: a pipe or a device now at the path would wait for ever.
+    bool regularFile = false;
     if (!document.path.isEmpty()) {
         FileStamp stamp = document.stamp;
-        const bool exists = QFileInfo::exists(document.path);
-        recovered.fileGone = !exists;
+        regularFile = lookAt(document.path).known;
+        recovered.fileGone = !regularFile && !QFileInfo::exists(document.path);
         recovered.fileChanged =
-            exists && (!stamp.known || changeSince(document.path, stamp) != DiskChange::None);
+            !recovered.fileGone &&
+            (!regularFile || !stamp.known || changeSince(document.path, stamp) != DiskChange::None);
     }
     switch (document.baseline) {
     case JournalBaseline::File:
         recovered.equalsSaved =
-            !recovered.fileGone && fileHolds(document.path, contents.text, document.encoding);
+            regularFile && fileHolds(document.path, contents.text, document.encoding);
         break;
     case JournalBaseline::Text: {
         Fingerprint fingerprint;

@@ -293,7 +293,7 @@ def run_seed(exe, work, page, seed):
             def last_step(action=action):
                 try:
                     act(first, action, rnd, saved_path)
-                except (RuntimeError, OSError, TypeError):
+                except Exception:
                     pass
             step = threading.Thread(target=last_step, daemon=True)
             started = now_ms()

@@ -697,7 +697,9 @@ void TestRecovery::changedOrGoneFileIsSaidAndRecovered_data()
     QTest::newRow("changed by another program")
         << QStringLiteral("changed") << QStringLiteral("已被其他程序修改");
     QTest::newRow("deleted") << QStringLiteral("deleted") << QStringLiteral("已不存在");
-    QTest::newRow("unchanged") << QString() << QString();
+    QTest::newRow("a pipe in its place, never read")
+        << QStringLiteral("pipe") << QStringLiteral("已被其他程序修改");
+    QTest::newRow("unchanged") << QStringLiteral("unchanged") << QString();
 }
 
 // A file that changed or went since the text was opened is no reason to drop the text: the
@@ -715,8 +717,10 @@ void TestRecovery::changedOrGoneFileIsSaidAndRecovered()
     endKeepingText(ended);
     if (change == QLatin1String("changed"))
         writeBytes(path, "<p>another program</p>\r\n");
-    else if (change == QLatin1String("deleted"))
+    else if (change != QLatin1String("unchanged"))
         QVERIFY(QFile::remove(path));
+    if (change == QLatin1String("pipe"))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
 
     EditorWindow window;
     QString question;
