@@ -708,7 +708,8 @@ void TestRecovery::changedOrGoneFileIsSaidAndRecovered()
 {
     QFETCH(QString, change);
     QFETCH(QString, note);
-    const QString path = m_pages.filePath(QStringLiteral("page.html"));
+    // A file of the row's own: a pipe left in its place would hold up the next row's write.
+    const QString path = m_pages.filePath(change + QStringLiteral(".html"));
     writeBytes(path, "<p>on disk</p>\r\n");
     auto ended = std::make_unique<EditorWindow>();
     ended->documents().openFile(path);
