@@ -96,6 +96,8 @@ EditorWindow::EditorWindow(QWidget *parent)
     m_documents =
         std::make_unique<DocumentController>(this, *m_editor, m_fileDialog, m_modifiedFlag);
     m_documents->setNoticeChanged([this] { showDocumentStatus(); });
+    m_documents->setDiskNoticeReady(
+        [this](const QString &notice) { m_statusBar->showPassingNotice(notice); });
     connect(&m_documents->journal(), &RecoveryJournal::writeFailed, this,
             [this](const QString &reason) {
                 m_statusBar->showPassingNotice(QString::fromUtf8(kJournalFailedNotice).arg(reason));
@@ -428,7 +430,8 @@ void EditorWindow::onCommandHeld()
     m_statusBar->showPassingNotice(QString::fromUtf8(kHeldNotice));
 }
 
-// Coming back to the window, the user hears of what another program did to the open file.
+// Coming back to the window, the user hears of what another program did to the open file, once
+// the file has been compared away from this thread.
 void EditorWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
@@ -439,8 +442,7 @@ void EditorWindow::changeEvent(QEvent *event)
         m_documents->journal().flush();
     if (!isActiveWindow() || m_editor->isBusy())
         return;
-    if (const QString notice = m_documents->diskNotice(); !notice.isEmpty())
-        m_statusBar->showPassingNotice(notice);
+    m_documents->checkDisk();
 }
 
 void EditorWindow::resizeEvent(QResizeEvent *event)

@@ -9,9 +9,21 @@ namespace {
 using Sci = QsciScintillaBase;
 using Status = AbbreviationResult::Status;
 
-constexpr const char *kNotAbbreviationNotice = "此处没有可展开的缩写";
-constexpr const char *kTooLargeNotice = "缩写展开结果过大，未展开";
-constexpr const char *kFailedNotice = "缩写未能展开";
+struct StatusNotice
+{
+    Status status;
+    const char *text;
+};
+// What the status bar says when nothing was expanded, and why.
+constexpr StatusNotice kNotices[] = {
+    {Status::NotAbbreviation, "此处没有可展开的缩写"},
+    {Status::TooLarge, "缩写展开结果过大，未展开"},
+    {Status::TimedOut, "缩写展开超时，未展开"},
+    {Status::Failed, "缩写未能展开"},
+    {Status::InScript, "脚本中不展开缩写"},
+    {Status::InServerCode, "ASP代码中不展开缩写"},
+    {Status::MarkupInStyle, "样式中只展开CSS缩写"},
+};
 // A UTF-8 character takes at most this many bytes.
 constexpr long kMaxCharBytes = 4;
 
@@ -70,7 +82,23 @@ bool startsWithTag(QByteArrayView text, QByteArrayView name)
            after == '\n';
 }
 
-AbbreviationRequest requestAt(SourceEditor &editor, long caret, bool stylesheetDocument)
+// Whether the nearest tag of this element before the end of text opens it and has ended, so
+// that the end of text is in the element's content.
+bool insideElement(QByteArrayView text, QByteArrayView name)
+{
+    const QByteArray closing = '/' + name.toByteArray();
+    for (qsizetype at = text.lastIndexOf('<'); at >= 0;
+         at = at > 0 ? text.lastIndexOf('<', at - 1) : -1) {
+        const QByteArrayView rest = text.sliced(at + 1);
+        if (startsWithTag(rest, name))
+            return rest.contains('>');
+        if (startsWithTag(rest, closing))
+            return false;
+    }
+    return false;
+}
+
+AbbreviationRequest requestAt(SourceEditor &editor, long caret, bool stylesheet)
 {
     const long line = send(editor, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
     const long lineStart =
@@ -88,7 +116,7 @@ AbbreviationRequest requestAt(SourceEditor &editor, long caret, bool stylesheetD
         request.line = request.line.right(AbbreviationEngine::kAbbreviationReach);
         request.lineCut = true;
     }
-    request.stylesheet = stylesheetDocument || insideStyleBlock(editor, caret);
+    request.stylesheet = stylesheet;
     request.baseIndent = indentationOf(editor, lineStart, caret);
     request.newline = newlineOf(editor.lineBreak());
     request.charset = encodingName(FileEncoding{editor.fileEncoding().encoding, false});
@@ -96,18 +124,16 @@ AbbreviationRequest requestAt(SourceEditor &editor, long caret, bool stylesheetD
 }
 } // namespace
 
-bool insideStyleBlock(SourceEditor &editor, long position, long reach)
+AbbreviationPlace abbreviationPlace(SourceEditor &editor, long position, long reach)
 {
     const QByteArrayView text = bytesOf(editor, std::max(0L, position - reach), position);
-    for (qsizetype at = text.lastIndexOf('<'); at >= 0;
-         at = at > 0 ? text.lastIndexOf('<', at - 1) : -1) {
-        const QByteArrayView rest = text.sliced(at + 1);
-        if (startsWithTag(rest, "style"))
-            return true;
-        if (startsWithTag(rest, "/style"))
-            return false;
-    }
-    return false;
+    if (text.lastIndexOf("<%") > text.lastIndexOf("%>"))
+        return AbbreviationPlace::ServerCode;
+    if (insideElement(text, "script"))
+        return AbbreviationPlace::Script;
+    if (insideElement(text, "style"))
+        return AbbreviationPlace::Style;
+    return AbbreviationPlace::Markup;
 }
 
 AbbreviationResult::Status expandAbbreviation(SourceEditor &editor, AbbreviationEngine &engine,
@@ -116,9 +142,16 @@ AbbreviationResult::Status expandAbbreviation(SourceEditor &editor, Abbreviation
     if (send(editor, Sci::SCI_GETSELECTIONEMPTY) == 0)
         return Status::NotAbbreviation;
     const long caret = send(editor, Sci::SCI_GETCURRENTPOS);
+    const AbbreviationPlace place = abbreviationPlace(editor, caret);
+    // Markup written into a script's or the server's code would break it.
+    if (place == AbbreviationPlace::Script)
+        return Status::InScript;
+    if (place == AbbreviationPlace::ServerCode)
+        return Status::InServerCode;
     if (caretInsideWord(editor, caret))
         return Status::NotAbbreviation;
-    const AbbreviationRequest request = requestAt(editor, caret, stylesheetDocument);
+    const AbbreviationRequest request =
+        requestAt(editor, caret, stylesheetDocument || place == AbbreviationPlace::Style);
     const AbbreviationResult result = engine.expand(request);
     if (result.status != Status::Expanded)
         return result.status;
@@ -145,15 +178,6 @@ AbbreviationResult::Status expandAbbreviation(SourceEditor &editor, Abbreviation
 
 QString abbreviationNotice(AbbreviationResult::Status status)
 {
-    switch (status) {
-    case Status::Expanded:
-        return {};
-    case Status::NotAbbreviation:
-        return QString::fromUtf8(kNotAbbreviationNotice);
-    case Status::TooLarge:
-        return QString::fromUtf8(kTooLargeNotice);
-    case Status::Failed:
-        return QString::fromUtf8(kFailedNotice);
-    }
-    return {};
+    const auto *notice = std::ranges::find(kNotices, status, &StatusNotice::status);
+    return notice == std::end(kNotices) ? QString() : QString::fromUtf8(notice->text);
 }

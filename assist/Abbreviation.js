@@ -21,8 +21,27 @@
         return String.fromCharCode(code);
     }
 
+    // Whether Emmet reads the end of the line as an abbreviation of this type.
+    function readsAs(line, type) {
+        const found = emmet.extract(line, line.length, { type: type, lookAhead: false });
+        if (!found || !found.abbreviation)
+            return false;
+        try {
+            if (type === 'stylesheet')
+                emmet.stylesheetAbbreviation(found.abbreviation);
+            else
+                emmet.markupAbbreviation(found.abbreviation);
+        } catch (error) {
+            return false;
+        }
+        return true;
+    }
+
     return function (request) {
         const type = request.stylesheet ? 'stylesheet' : 'markup';
+        // Where only CSS expands, markup is refused with its own word rather than as nothing.
+        if (type === 'stylesheet' && !readsAs(request.line, 'stylesheet'))
+            return { status: readsAs(request.line, 'markup') ? 'markup' : 'none' };
         const found = emmet.extract(request.line, request.line.length,
                                     { type: type, lookAhead: false });
         if (!found || !found.abbreviation)

@@ -84,14 +84,14 @@ AbbreviationResult AbbreviationEngine::expand(const AbbreviationRequest &request
     QJSValue reply;
     bool timedOut = false;
     {
-        const AbbreviationWatchdog watchdog(engine, kTimeLimit);
+        const AbbreviationWatchdog watchdog(engine, m_timeLimit);
         reply = m_host->expand.call({arguments});
         timedOut = watchdog.fired();
     }
     if (timedOut) {
         // What a stopped expansion built is garbage now; give its memory back.
         engine.collectGarbage();
-        return {Status::TooLarge};
+        return {Status::TimedOut};
     }
     // Emmet throws on what it cannot read, such as an unclosed bracket.
     if (reply.isError())
@@ -99,6 +99,8 @@ AbbreviationResult AbbreviationEngine::expand(const AbbreviationRequest &request
     const QString status = reply.property(QStringLiteral("status")).toString();
     if (status == QLatin1String("large"))
         return {Status::TooLarge};
+    if (status == QLatin1String("markup"))
+        return {Status::MarkupInStyle};
     if (status != QLatin1String("ok"))
         return {Status::NotAbbreviation};
 

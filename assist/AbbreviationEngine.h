@@ -18,7 +18,16 @@ struct AbbreviationRequest
 
 struct AbbreviationResult
 {
-    enum class Status { Expanded, NotAbbreviation, TooLarge, Failed };
+    enum class Status {
+        Expanded,
+        NotAbbreviation,
+        TooLarge,
+        TimedOut,
+        Failed,
+        InScript,      // the caret stands in a <script> block
+        InServerCode,  // the caret stands in ASP code, <% %>
+        MarkupInStyle, // a markup abbreviation where only CSS ones expand
+    };
     Status status = Status::NotAbbreviation;
     qsizetype start = 0;  // where the abbreviation begins in the request's line
     QString text;         // the expansion, without field marks
@@ -47,10 +56,13 @@ public:
     AbbreviationResult expand(const AbbreviationRequest &request);
     // True once the script engine has been made.
     bool isLoaded() const { return m_host != nullptr; }
+    // How long an expansion may run; tests stop one before it starts with zero.
+    void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
 
 private:
     struct Host;
     bool load();
 
     std::unique_ptr<Host> m_host;
+    std::chrono::milliseconds m_timeLimit = kTimeLimit;
 };

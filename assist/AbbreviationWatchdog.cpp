@@ -5,6 +5,12 @@
 AbbreviationWatchdog::AbbreviationWatchdog(QJSEngine &engine, std::chrono::milliseconds limit)
     : m_engine(engine)
 {
+    // A limit already past stops the script before it starts.
+    if (limit <= std::chrono::milliseconds::zero()) {
+        m_fired = true;
+        m_engine.setInterrupted(true);
+        return;
+    }
     m_thread = std::thread([this, limit] {
         std::unique_lock lock(m_mutex);
         if (m_wake.wait_for(lock, limit, [this] { return m_done; }))
@@ -21,7 +27,8 @@ AbbreviationWatchdog::~AbbreviationWatchdog()
         m_done = true;
     }
     m_wake.notify_one();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
     m_engine.setInterrupted(false);
 }
 

@@ -8,8 +8,8 @@
 class QJSEngine;
 
 // Interrupts the engine's script when it runs past the limit, so a script that never ends
-// cannot hold the window. Watches from construction to destruction; the engine is left
-// interruptible again afterwards.
+// cannot hold the window. Watches from construction to destruction (a limit of zero or less
+// stops the script before it starts); the engine is left interruptible again afterwards.
 class AbbreviationWatchdog
 {
 public:

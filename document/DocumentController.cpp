@@ -90,6 +90,8 @@ DocumentController::DocumentController(QWidget *window, SourceEditor &editor,
       m_recoveryFolder(recoveryFolder),
       m_journal(std::make_unique<RecoveryJournal>(editor, recoveryFolder))
 {
+    QObject::connect(&m_diskCheck, &DiskChangeCheck::finished, &m_diskCheck,
+                     [this](const DiskChangeCheck::Outcome &outcome) { takeDiskOutcome(outcome); });
 }
 
 DocumentController::~DocumentController() = default;
@@ -126,6 +128,8 @@ void DocumentController::open()
 
 void DocumentController::openFile(const QString &path)
 {
+    // What a check under way finds would be said of the file the editor no longer holds.
+    m_diskCheck.cancel();
     const SourceEditor::BusyScope busy(m_editor);
     LoadedDocument loaded = loadDocument(path, m_window);
     if (loaded.result.failed()) {
@@ -216,6 +220,8 @@ bool DocumentController::adoptRecovered(const QByteArray &text, const JournalDoc
     ScintillaDocument recovered = ScintillaDocument::create(factory, text.size(), highlighted);
     if (!recovered || !recovered.append(text))
         return false;
+    // What a check under way finds would be said of the document the recovered text replaces.
+    m_diskCheck.cancel();
     {
         const RecoveryJournal::Pause pause(*m_journal);
         m_editor.adoptDocument(std::move(recovered), highlighted, document.encoding,
@@ -265,6 +271,7 @@ void DocumentController::startFromTemplate(std::span<const char *const> pieces)
 {
     if (askToSaveChanges() == AfterPrompt::Stop)
         return;
+    m_diskCheck.cancel();
     m_documentPath.clear();
     m_diskStamp = {};
     {
@@ -295,6 +302,8 @@ bool DocumentController::saveToChosenFile()
 
 bool DocumentController::saveFile(const QString &path)
 {
+    // A check under way compares with the stamp the save replaces.
+    m_diskCheck.cancel();
     if (!mayOverwrite(path))
         return false;
     const SourceEditor::BusyScope busy(m_editor);
@@ -324,8 +333,16 @@ bool DocumentController::mayOverwrite(const QString &path)
     if (!m_diskStamp.known || m_documentPath.isEmpty() ||
         QFileInfo(path) != QFileInfo(m_documentPath))
         return true;
+    std::optional<DiskChange> change;
+    {
+        // The window's events run while the file is read: commands wait meanwhile.
+        const SourceEditor::BusyScope busy(m_editor);
+        change = changeBeforeSaving(path, m_diskStamp, m_window, m_saveProgressDelayMs);
+    }
+    if (!change)
+        return false;
     // A deleted file holds nothing to lose: the save makes it again.
-    if (changeSince(path, m_diskStamp) != DiskChange::Changed)
+    if (*change != DiskChange::Changed)
         return true;
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kChangedTitle),
                     QString::fromUtf8(kChangedQuestion).arg(QDir::toNativeSeparators(path)),
@@ -336,26 +353,42 @@ bool DocumentController::mayOverwrite(const QString &path)
     return box.clickedButton() == overwrite;
 }
 
-QString DocumentController::diskNotice()
+void DocumentController::checkDisk()
 {
     if (!m_diskStamp.known || m_documentPath.isEmpty())
-        return {};
-    const FileStamp look = lookAt(m_documentPath);
-    // Already said of the file as it looks now: it is not read again.
-    if (m_noticedChange != DiskChange::None && look.known == m_noticedLook.known &&
-        look.sameLook(m_noticedLook))
-        return {};
-    m_noticedChange = changeSince(m_documentPath, m_diskStamp);
-    m_noticedLook = look;
+        return;
+    // A file that still looks as it did when its change was told is not read again.
+    std::optional<FileStamp> told;
+    if (m_noticedChange != DiskChange::None)
+        told = m_noticedLook;
+    m_diskCheck.start(m_documentPath, m_diskStamp, told);
+}
+
+void DocumentController::setDiskNoticeReady(std::function<void(const QString &)> diskNoticeReady)
+{
+    m_diskNoticeReady = std::move(diskNoticeReady);
+}
+
+void DocumentController::takeDiskOutcome(const DiskChangeCheck::Outcome &outcome)
+{
+    if (outcome.sameLook)
+        return;
+    m_diskStamp = outcome.stamp;
+    m_noticedChange = outcome.change;
+    m_noticedLook = outcome.look;
+    const char *notice = nullptr;
     switch (m_noticedChange) {
     case DiskChange::Changed:
-        return QString::fromUtf8(kChangedNotice);
-    case DiskChange::Deleted:
-        return QString::fromUtf8(kDeletedNotice);
-    case DiskChange::None:
+        notice = kChangedNotice;
         break;
+    case DiskChange::Deleted:
+        notice = kDeletedNotice;
+        break;
+    case DiskChange::None:
+        return;
     }
-    return {};
+    if (m_diskNoticeReady)
+        m_diskNoticeReady(QString::fromUtf8(notice));
 }
 
 bool DocumentController::settleDeclaration()

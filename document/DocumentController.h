@@ -3,6 +3,7 @@
 #include "document/EncodingChoice.h"
 #include "document/RecoveryJournal.h"
 #include "document/SaveChangesPrompt.h"
+#include "editor/DiskChangeCheck.h"
 #include "editor/DocumentSaver.h"
 #include "editor/FileStamp.h"
 #include "text/TextEncoding.h"
@@ -56,10 +57,14 @@ public:
     // The file the text was last opened from or saved to; empty for a new document.
     const QString &documentPath() const { return m_documentPath; }
 
-    // What the user should hear when the window becomes active: the open file was changed or
-    // deleted by another program since it was opened or saved. Said once for each change;
-    // empty when there is nothing new. Nothing is reloaded.
-    QString diskNotice();
+    // When the window becomes active: looks whether another program changed or deleted the
+    // open file since it was opened or saved. The file is compared on a worker thread; once
+    // that is done, diskNoticeReady hears what the user should be told, once for each change.
+    // Nothing is reloaded. A newer check, an open or a save drops a check under way.
+    void checkDisk();
+    // True until every check started has ended, those dropped included.
+    bool isCheckingDisk() const { return m_diskCheck.isBusy(); }
+    void setDiskNoticeReady(std::function<void(const QString &)> diskNoticeReady);
 
     // The closing handler: true when the window may close.
     bool mayClose();
@@ -118,18 +123,22 @@ private:
     void correctDeclarations();
     void checkDeclaration();
     // Before a save over the open file: false when another program changed the file since it
-    // was opened or saved and the user does not want those changes overwritten.
+    // was opened or saved and the user does not want those changes overwritten, or when the
+    // user cancelled the comparison, which reads the file behind the save's progress dialog.
     bool mayOverwrite(const QString &path);
+    void takeDiskOutcome(const DiskChangeCheck::Outcome &outcome);
 
     QWidget *m_window;
     SourceEditor &m_editor;
     FileDialog &m_fileDialog;
     const qint32 &m_modifiedFlag;
     QString m_documentPath;
-    // The open file as it was opened or last saved; what diskNotice last said of it.
+    // The open file as it was opened or last saved; what the last disk notice said of it.
     FileStamp m_diskStamp;
     DiskChange m_noticedChange = DiskChange::None;
     FileStamp m_noticedLook;
+    DiskChangeCheck m_diskCheck;
+    std::function<void(const QString &)> m_diskNoticeReady;
     QString m_declarationNotice;
     std::function<void()> m_noticeChanged;
     bool m_saving = false;

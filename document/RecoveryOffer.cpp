@@ -208,7 +208,8 @@ RecoveredText examineJournal(const LeftJournal &journal)
         recovered.fileGone = !regularFile && !QFileInfo::exists(document.path);
         recovered.fileChanged =
             !recovered.fileGone &&
-            (!regularFile || !stamp.known || changeSince(document.path, stamp) != DiskChange::None);
+            (!regularFile || !stamp.known ||
+             changeSince(document.path, stamp, [](qint64) { return true; }) != DiskChange::None);
     }
     switch (document.baseline) {
     case JournalBaseline::File:

@@ -167,3 +167,50 @@ SavedDocument saveDocument(const QString &path, const SourceEditor &editor, QWid
         return {FileResult(FileStatus::OutOfMemory)};
     return {state.result, state.stamp};
 }
+
+std::optional<DiskChange> changeBeforeSaving(const QString &path, FileStamp &stamp, QWidget *parent,
+                                             int showProgressAfterMs)
+{
+    std::atomic<bool> finished{false};
+    std::atomic<qint64> done{0};
+    const qint64 total = stamp.size;
+    FileStamp compared = stamp;
+    std::optional<DiskChange> change;
+    QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
+    std::jthread worker([&](std::stop_token stop) {
+        if (WorkerGate::pass(stop)) {
+            try {
+                change = changeSince(path, compared, [&](qint64 read) {
+                    done = read;
+                    events->wakeUp();
+                    return !stop.stop_requested();
+                });
+            } catch (const std::bad_alloc &) {
+                // Not known to be the file it was: the user is asked as for a change.
+                change = DiskChange::Changed;
+            }
+        }
+        finished = true;
+        events->wakeUp();
+    });
+    bool cancelled = false;
+    {
+        WorkProgress progress(QString::fromUtf8(kProgressTitle),
+                              QString::fromUtf8(kProgressText).arg(QFileInfo(path).fileName()),
+                              parent, showProgressAfterMs);
+        while (!finished) {
+            progress.processEvents();
+            if (progress.wasCanceled() && !cancelled) {
+                cancelled = true;
+                worker.request_stop();
+            }
+            progress.report(done, total);
+        }
+    }
+    worker.join();
+    if (cancelled)
+        return std::nullopt;
+    if (change)
+        stamp = compared;
+    return change;
+}

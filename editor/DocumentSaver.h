@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 class SourceEditor;
 
@@ -27,3 +29,10 @@ struct SavedDocument
 // since stopping would leave it cut short.
 SavedDocument saveDocument(const QString &path, const SourceEditor &editor, QWidget *parent,
                            int showProgressAfterMs = kShowSaveProgressAfterMs);
+
+// Before a save over the open file: whether another program changed it since stamp was taken
+// (see changeSince). The file is read on a worker thread behind the save's progress dialog, so
+// the window keeps repainting; empty when the user cancelled (nothing is to be saved then).
+// stamp takes the file's new time when only that changed.
+std::optional<DiskChange> changeBeforeSaving(const QString &path, FileStamp &stamp, QWidget *parent,
+                                             int showProgressAfterMs = kShowSaveProgressAfterMs);

@@ -22,24 +22,28 @@ FileStamp fromStat(const struct stat &status)
     return stamp;
 }
 
-// The fingerprint of the file's bytes; false when it cannot be read to its end.
-bool fingerprintOf(const QString &path, quint32 &value)
+enum class ReadEnd { Whole, Failed, Stopped };
+
+// The fingerprint of the file's bytes, read to its end unless goOn says stop.
+ReadEnd fingerprintOf(const QString &path, quint32 &value, const std::function<bool(qint64)> &goOn)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return ReadEnd::Failed;
     std::vector<char> piece(kReadPieceSize);
     Fingerprint fingerprint;
     for (;;) {
         const qint64 count = file.read(piece.data(), kReadPieceSize);
         if (count < 0)
-            return false;
+            return ReadEnd::Failed;
         if (count == 0)
             break;
         fingerprint.add(QByteArrayView(piece.data(), count));
+        if (!goOn(fingerprint.size()))
+            return ReadEnd::Stopped;
     }
     value = fingerprint.value();
-    return true;
+    return ReadEnd::Whole;
 }
 
 } // namespace
@@ -67,7 +71,8 @@ FileStamp lookAt(int descriptor)
     return fromStat(status);
 }
 
-DiskChange changeSince(const QString &path, FileStamp &stamp)
+std::optional<DiskChange> changeSince(const QString &path, FileStamp &stamp,
+                                      const std::function<bool(qint64 done)> &goOn)
 {
     const FileStamp now = lookAt(path);
     if (!now.known)
@@ -77,7 +82,15 @@ DiskChange changeSince(const QString &path, FileStamp &stamp)
     if (now.modifiedNs == stamp.modifiedNs)
         return DiskChange::None;
     quint32 fingerprint = 0;
-    if (!fingerprintOf(path, fingerprint) || fingerprint != stamp.fingerprint)
+    switch (fingerprintOf(path, fingerprint, goOn)) {
+    case ReadEnd::Stopped:
+        return std::nullopt;
+    case ReadEnd::Failed:
+        return DiskChange::Changed;
+    case ReadEnd::Whole:
+        break;
+    }
+    if (fingerprint != stamp.fingerprint)
         return DiskChange::Changed;
     stamp.modifiedNs = now.modifiedNs;
     return DiskChange::None;

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+#include <optional>
+
 // What a file held when the editor last read or wrote it, so that a change another program
 // makes afterwards can be told from a file that was only touched.
 struct FileStamp
@@ -42,5 +45,8 @@ enum class DiskChange { None, Changed, Deleted };
 // Whether the file at path still holds what stamp says. Its bytes are read (in pieces, so a
 // file of any size takes little memory) only when its size is the same and its time is not:
 // a file another program rewrote with the same bytes is not a change, and stamp then takes
-// the new time so the file is not read again.
-DiskChange changeSince(const QString &path, FileStamp &stamp);
+// the new time so the file is not read again. Reading a whole file takes seconds for the
+// biggest: goOn is called after each piece with the bytes read so far, and a false answer
+// stops the read, leaving stamp as it was and giving no answer.
+std::optional<DiskChange> changeSince(const QString &path, FileStamp &stamp,
+                                      const std::function<bool(qint64 done)> &goOn);

@@ -437,11 +437,20 @@ void SourceEditor::adoptDocument(ScintillaDocument document, bool highlighted,
     m_measure = measureText(m_encoding.encoding, utf8Text());
     m_strays.reset();
     fitLineNumberMargin();
+    // Scintilla keeps the old document's scroll position for the new one.
+    SendScintilla(SCI_SETEMPTYSELECTION, 0UL);
+    scrollToStart();
     Q_EMIT contentChanged();
     if (m_encoding != previousEncoding || eolMode() != previousMode)
         Q_EMIT formatChanged();
     if (highlighted != wasHighlighted || longLine != hadLongLine)
         Q_EMIT highlightingChanged(highlighted);
+}
+
+void SourceEditor::scrollToStart()
+{
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
+    SendScintilla(SCI_SETXOFFSET, 0UL);
 }
 
 void SourceEditor::recolor(int start, int end)

@@ -75,9 +75,10 @@ public:
 
     // Replaces the whole text with a document filled elsewhere (see loadDocument), or with a
     // new empty one when document is null. The new text is no undoable edit and counts as
-    // unmodified; its line breaks take the style of its first one. Without highlighting the
-    // text shows in the editor font and colours; longLine tells that a long line rather than
-    // the file's size turned it off.
+    // unmodified; its line breaks take the style of its first one. It shows from its start,
+    // the caret before its first character. Without highlighting the text shows in the editor
+    // font and colours; longLine tells that a long line rather than the file's size turned it
+    // off.
     void adoptDocument(ScintillaDocument document, bool highlighted, FileEncoding encoding = {},
                        bool longLine = false);
     bool isHighlighted() const { return lexer() != nullptr; }
@@ -144,6 +145,8 @@ protected:
 
 private:
     void dropCaretColumnWalk();
+    // Shows the first line from its first column, wherever the caret stands.
+    void scrollToStart();
     void fitLineNumberMargin();
     void setUpFolding();
     void setUpMarks();

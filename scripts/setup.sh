@@ -14,6 +14,8 @@ packages=(
   lintian desktop-file-utils appstream
   fonts-wqy-microhei
   imagemagick python3 python3-pil fonts-dejavu-core
+  # The abbreviation test compares the editor's Emmet with the same module under Node.
+  nodejs
 )
 
 missing=()

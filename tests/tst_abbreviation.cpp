@@ -23,6 +23,12 @@ namespace {
 
 constexpr const char *kNotAbbreviation = "此处没有可展开的缩写";
 constexpr const char *kTooLarge = "缩写展开结果过大，未展开";
+constexpr const char *kInScript = "脚本中不展开缩写";
+constexpr const char *kInServerCode = "ASP代码中不展开缩写";
+constexpr const char *kMarkupInStyle = "样式中只展开CSS缩写";
+// The comparison with Emmet under Node is what shows the expansions right: without Node it
+// fails rather than skips (scripts/setup.sh installs Debian's nodejs).
+constexpr const char *kNoNode = "node is not installed: run scripts/setup.sh";
 
 // Runs the vendored module under Node: the abbreviation Emmet finds at the end of the line and
 // its expansion with the editor's options, the caret at the first empty field.
@@ -66,6 +72,15 @@ QString lineBeforeCaret(const QString &marked)
     return before.mid(before.lastIndexOf(QRegularExpression(QStringLiteral("[\r\n]"))) + 1);
 }
 
+// Puts the text, written with "|" for the caret, into the editor and the caret at its place.
+void placeText(SourceEditor &editor, const QString &marked)
+{
+    const qsizetype caretAt = marked.indexOf(u'|');
+    editor.setText(QString(marked).remove(caretAt, 1));
+    editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                         static_cast<unsigned long>(marked.left(caretAt).toUtf8().size()));
+}
+
 QString leadingBlanks(const QString &line)
 {
     qsizetype n = 0;
@@ -75,6 +90,8 @@ QString leadingBlanks(const QString &line)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(AbbreviationPlace)
 
 class AbbreviationTest : public QObject
 {
@@ -88,10 +105,13 @@ private slots:
     void refuses_data();
     void refuses();
     void watchdogStopsAnEndlessScript();
-    void styleBlocks_data();
-    void styleBlocks();
+    void places_data();
+    void places();
     void windowExpands_data();
     void windowExpands();
+    void expandsLiterally_data();
+    void expandsLiterally();
+    void timeOutIsToldAsSuch();
     void stylesheetDocument();
     void oneUndoRestoresTheText();
     void windowLeavesProseAlone_data();
@@ -100,6 +120,7 @@ private slots:
 private:
     NodeExpansion runNode(const AbbreviationRequest &request);
     QTemporaryDir m_dir;
+    AbbreviationEngine m_engine;
     QString m_node;
     QString m_module; // the program's own embedded copy, written out for Node
 };
@@ -168,7 +189,7 @@ void AbbreviationTest::expandsAsEmmetDoes_data()
 void AbbreviationTest::expandsAsEmmetDoes()
 {
     if (m_node.isEmpty())
-        QSKIP("node is not installed");
+        QFAIL(kNoNode);
     QFETCH(QString, line);
     QFETCH(bool, stylesheet);
     QFETCH(QString, newline);
@@ -211,6 +232,8 @@ void AbbreviationTest::refuses()
     QFETCH(bool, lineCut);
     QFETCH(Status, status);
     AbbreviationEngine engine;
+    // Refused for their size, however long the machine takes to find it.
+    engine.setTimeLimit(std::chrono::minutes(2));
     AbbreviationRequest request{line};
     request.lineCut = lineCut;
     QCOMPARE(engine.expand(request).status, status);
@@ -229,27 +252,42 @@ void AbbreviationTest::watchdogStopsAnEndlessScript()
     QCOMPARE(engine.evaluate(QStringLiteral("6 * 7")).toInt(), 42);
 }
 
-void AbbreviationTest::styleBlocks_data()
+void AbbreviationTest::places_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("inside");
+    QTest::addColumn<AbbreviationPlace>("place");
 
-    QTest::newRow("new css document") << "<Style Type=text/css>\r\n|\r\n</Style>" << true;
-    QTest::newRow("after the block") << "<style>p{}</style>\n|" << false;
-    QTest::newRow("stylesheet link is no block") << "<link rel=stylesheet>|" << false;
-    QTest::newRow("styles attribute tag name") << "<styles>|" << false;
-    QTest::newRow("block with other tags before") << "<p></p><STYLE media=x>|" << true;
-    QTest::newRow("no tag") << "m10|" << false;
+    const auto markup = AbbreviationPlace::Markup;
+    const auto style = AbbreviationPlace::Style;
+    const auto script = AbbreviationPlace::Script;
+    const auto server = AbbreviationPlace::ServerCode;
+    QTest::newRow("new css document") << "<Style Type=text/css>\r\n|\r\n</Style>" << style;
+    QTest::newRow("after the block") << "<style>p{}</style>\n|" << markup;
+    QTest::newRow("stylesheet link is no block") << "<link rel=stylesheet>|" << markup;
+    QTest::newRow("styles attribute tag name") << "<styles>|" << markup;
+    QTest::newRow("block with other tags before") << "<p></p><STYLE media=x>|" << style;
+    QTest::newRow("no tag") << "m10|" << markup;
+    QTest::newRow("script block") << "<script type=\"text/javascript\">\r\nvar a;|" << script;
+    QTest::newRow("script in capitals") << "<SCRIPT>\n\tul>li|\n</SCRIPT>" << script;
+    QTest::newRow("after a script") << "<script src=a.js></script>|" << markup;
+    QTest::newRow("script writing a style tag") << "<script>w(\"<style>\");|" << script;
+    QTest::newRow("in the script's start tag") << "<script src=\"|" << markup;
+    QTest::newRow("ASP code") << "<%\r\n\tResponse.Write|\r\n%>" << server;
+    QTest::newRow("ASP expression in a tag") << "<p title=\"<%= x|" << server;
+    QTest::newRow("after ASP code") << "<% x %><p>|" << markup;
+    QTest::newRow("ASP code in a script") << "<script>var a = <%= b|" << server;
+    QTest::newRow("script after ASP code") << "<script>var a = <%= b %>;|" << script;
+    QTest::newRow("style after ASP code") << "<style><% a %>|" << style;
 }
 
-void AbbreviationTest::styleBlocks()
+void AbbreviationTest::places()
 {
     QFETCH(QString, text);
-    QFETCH(bool, inside);
+    QFETCH(AbbreviationPlace, place);
     SourceEditor editor;
-    editor.setText(text);
-    const long caret = long(text.left(text.indexOf(u'|')).toUtf8().size());
-    QCOMPARE(insideStyleBlock(editor, caret), inside);
+    placeText(editor, text);
+    QCOMPARE(abbreviationPlace(editor, editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)),
+             place);
 }
 
 void AbbreviationTest::windowExpands_data()
@@ -279,7 +317,7 @@ void AbbreviationTest::windowExpands_data()
 void AbbreviationTest::windowExpands()
 {
     if (m_node.isEmpty())
-        QSKIP("node is not installed");
+        QFAIL(kNoNode);
     QFETCH(QString, marked);
     QFETCH(int, encoding);
     QFETCH(int, lineBreak);
@@ -301,7 +339,8 @@ void AbbreviationTest::windowExpands()
     const QString line = lineBeforeCaret(marked);
     const QString newline = QStringList{"\r\n", "\n", "\r"}.at(lineBreak);
     const QString charset = encodingName(FileEncoding{Encoding(encoding), false});
-    const bool stylesheet = insideStyleBlock(editor, long(before.size()));
+    const bool stylesheet =
+        abbreviationPlace(editor, long(before.size())) == AbbreviationPlace::Style;
     const NodeExpansion expected =
         runNode({line, false, stylesheet, leadingBlanks(line), newline, charset});
     QVERIFY(expected.start >= 0);
@@ -321,10 +360,71 @@ void AbbreviationTest::windowExpands()
 }
 
 // A CSS file has no <style> block: the window says what the document is.
+void AbbreviationTest::expandsLiterally_data()
+{
+    QTest::addColumn<QString>("marked"); // "|" is the caret
+    QTest::addColumn<int>("lineBreak");
+    QTest::addColumn<QString>("expanded"); // "|" is where the caret goes
+
+    const int crlf = int(LineBreak::CrLf);
+    const int lf = int(LineBreak::Lf);
+    const int cr = int(LineBreak::Cr);
+    QTest::newRow("list in CR LF")
+        << "<body>\r\n\tul>li*2|\r\n</body>" << crlf
+        << "<body>\r\n\t<ul>\r\n\t\t<li>|</li>\r\n\t\t<li></li>\r\n\t</ul>\r\n</body>";
+    QTest::newRow("list in LF") << "<body>\nul>li*2|\n</body>" << lf
+                                << "<body>\n<ul>\n\t<li>|</li>\n\t<li></li>\n</ul>\n</body>";
+    QTest::newRow("list in CR") << "ul>li*2|" << cr << "<ul>\r\t<li>|</li>\r\t<li></li>\r</ul>";
+    QTest::newRow("link, caret in its address")
+        << "<p>a|</p>" << crlf << "<p><a href=\"|\"></a></p>";
+    QTest::newRow("one line with a class and text")
+        << "前文 span.note{说明}|" << crlf << "前文 <span class=\"note\">说明</span>|";
+    QTest::newRow("css in a style block")
+        << "<style>\r\n\tm10|\r\n</style>" << crlf << "<style>\r\n\tmargin: 10px;|\r\n</style>";
+    QTest::newRow("markup after a closed script")
+        << "<script>var a;</script>\nb|" << lf << "<script>var a;</script>\n<b>|</b>";
+    QTest::newRow("markup after closed ASP code")
+        << "<% x %>\r\nb|" << crlf << "<% x %>\r\n<b>|</b>";
+}
+
+// The exact text and caret, without Node: what the user sees after 展开缩写.
+void AbbreviationTest::expandsLiterally()
+{
+    QFETCH(QString, marked);
+    QFETCH(int, lineBreak);
+    QFETCH(QString, expanded);
+    SourceEditor editor;
+    editor.convertLineBreaks(LineBreak(lineBreak));
+    placeText(editor, marked);
+    // One engine for every row: loading Emmet is what costs.
+    QCOMPARE(expandAbbreviation(editor, m_engine, false), Status::Expanded);
+    const qsizetype caretAt = expanded.indexOf(u'|');
+    QCOMPARE(editor.wholeText(), QString(expanded).remove(caretAt, 1));
+    QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
+             long(expanded.left(caretAt).toUtf8().size()));
+}
+
+// A stopped expansion is told as a time-out, not as a result too large; the text stays.
+void AbbreviationTest::timeOutIsToldAsSuch()
+{
+    EditorWindow window;
+    SourceEditor &editor = *window.editor();
+    placeText(editor, QStringLiteral("<body>\r\nul>li*3|\r\n</body>"));
+    const QByteArray original = editor.utf8Text().toByteArray();
+    window.abbreviations().setTimeLimit(0ms);
+    window.run(Command::ExpandAbbreviation);
+    QCOMPARE(editor.utf8Text().toByteArray(), original);
+    QCOMPARE(window.statusPanes()->passingNotice(), QStringLiteral("缩写展开超时，未展开"));
+
+    window.abbreviations().setTimeLimit(AbbreviationEngine::kTimeLimit);
+    window.run(Command::ExpandAbbreviation);
+    QVERIFY(editor.wholeText().contains(QStringLiteral("<ul>\r\n\t<li></li>")));
+}
+
 void AbbreviationTest::stylesheetDocument()
 {
     if (m_node.isEmpty())
-        QSKIP("node is not installed");
+        QFAIL(kNoNode);
     AbbreviationEngine engine;
     for (const bool stylesheet : {false, true}) {
         SourceEditor editor;
@@ -368,6 +468,13 @@ void AbbreviationTest::windowLeavesProseAlone_data()
     QTest::newRow("caret inside a Chinese word") << "ul|中文" << kNotAbbreviation;
     QTest::newRow("selection") << "[ul>li]" << kNotAbbreviation;
     QTest::newRow("a hundred million copies") << "div*100000000|" << kTooLarge;
+    QTest::newRow("in a script block") << "<script>\r\n\tdiv|\r\n</script>" << kInScript;
+    QTest::newRow("in a script writing a style tag")
+        << "<script>\r\nw('<style>');\r\nul>li|\r\n</script>" << kInScript;
+    QTest::newRow("in ASP code") << "<%\r\nul>li|\r\n%>" << kInServerCode;
+    QTest::newRow("in an ASP expression") << "<p><%= ul>li|%></p>" << kInServerCode;
+    QTest::newRow("markup in a style block") << "<style>\r\nul>li|\r\n</style>" << kMarkupInStyle;
+    QTest::newRow("text with braces in a style block") << "<style>\np{x}|\n" << kMarkupInStyle;
 }
 
 void AbbreviationTest::windowLeavesProseAlone()

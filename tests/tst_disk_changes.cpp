@@ -5,9 +5,11 @@
 #include "app/EditorWindow.h"
 #include "app/StatusBar.h"
 #include "document/DocumentController.h"
+#include "editor/DiskChangeCheck.h"
 #include "editor/SourceEditor.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -51,6 +53,28 @@ void actOn(const QString &path, OtherWriter writer, const QByteArray &opened = k
     QVERIFY(file.setFileTime(later, QFileDevice::FileModificationTime));
 }
 
+// Asks the open file's state as the window does when it becomes active, and waits until the
+// comparison is over.
+void checkDiskNow(EditorWindow &window)
+{
+    window.statusPanes()->showPassingNotice(QString());
+    window.documents().checkDisk();
+    QTRY_VERIFY(!window.documents().isCheckingDisk());
+}
+
+void comeBack(EditorWindow &window)
+{
+    QEvent comingBack(QEvent::ActivationChange);
+    QApplication::sendEvent(&window, &comingBack);
+}
+
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
+}
+
 // Clicks the message box's button with this caption.
 Answer clickCaption(const QString &caption)
 {
@@ -80,6 +104,12 @@ private Q_SLOTS:
     void noticeOnComingBack();
     void untouchedBytesAreNoChange_data();
     void untouchedBytesAreNoChange();
+    void comparedAwayFromTheWindow();
+    void staleComparisonIsDropped_data();
+    void staleComparisonIsDropped();
+    void newerComparisonWins();
+    void closingWhileComparing();
+    void cancelWhileComparingBeforeSave();
 };
 
 void TestDiskChanges::cleanup()
@@ -181,13 +211,14 @@ void TestDiskChanges::noticeOnComingBack()
     window.documents().openFile(path);
     actOn(path, writer);
 
-    QEvent comingBack(QEvent::ActivationChange);
-    QApplication::sendEvent(&window, &comingBack);
+    comeBack(window);
+    QTRY_VERIFY(!window.documents().isCheckingDisk());
     QCOMPARE(window.statusPanes()->passingNotice(), notice);
     QCOMPARE(window.editor()->text(), QStringLiteral("<p>中</p>\r\n"));
 
     window.statusPanes()->showPassingNotice(QString());
-    QApplication::sendEvent(&window, &comingBack);
+    comeBack(window);
+    QTRY_VERIFY(!window.documents().isCheckingDisk());
     QCOMPARE(window.statusPanes()->passingNotice(), QString());
 }
 
@@ -215,17 +246,184 @@ void TestDiskChanges::untouchedBytesAreNoChange()
     EditorWindow window;
     window.documents().openFile(path);
     QCOMPARE(window.documents().documentPath(), path);
+    const QDateTime longAgo(QDate(2001, 1, 1), QTime(12, 0));
     for (int round = 0; round < 2; ++round) {
         actOn(path, OtherWriter::TouchesOnly, fileBytes(path));
-        QCOMPARE(window.documents().diskNotice(), QString());
+        checkDiskNow(window);
+        QCOMPARE(window.statusPanes()->passingNotice(), QString());
         actOn(path, OtherWriter::Rewrites);
-        QCOMPARE(window.documents().diskNotice(), QStringLiteral("文件已被其他程序修改"));
+        checkDiskNow(window);
+        QCOMPARE(window.statusPanes()->passingNotice(), QStringLiteral("文件已被其他程序修改"));
+        // The editor's bytes again, with a time the save must replace: the next round then
+        // stands on the stamp the save took.
         writeBytes(path, bytes);
-        // The editor saves its text; the file then holds the editor's bytes.
-        window.documents().saveFile(path);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+        QVERIFY(window.documents().saveFile(path));
         QCOMPARE(fileBytes(path), bytes);
+        QVERIFY(QFileInfo(path).lastModified() > longAgo.addYears(1));
     }
+}
+
+// The file is read on a worker: the window answers while it is held, and the notice comes
+// once it has been let go.
+void TestDiskChanges::comparedAwayFromTheWindow()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    writeBytes(path, kOpened);
+    EditorWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.documents().openFile(path);
+    actOn(path, OtherWriter::RewritesSameSize);
+
+    HeldWorkers held;
+    comeBack(window);
+    QVERIFY(window.documents().isCheckingDisk());
+    bool timerRan = false;
+    QTimer::singleShot(0, &window, [&timerRan] { timerRan = true; });
+    QTRY_VERIFY(timerRan);
+    SourceEditor *editor = window.editor();
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    QVERIFY(editor->text().endsWith(QStringLiteral("typed")));
+    QCOMPARE(window.statusPanes()->passingNotice(), QString());
+    QVERIFY(window.documents().isCheckingDisk());
+
+    held.release();
+    QTRY_COMPARE(window.statusPanes()->passingNotice(), QStringLiteral("文件已被其他程序修改"));
+    QTRY_VERIFY(!window.documents().isCheckingDisk());
+}
+
+void TestDiskChanges::staleComparisonIsDropped_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("save") << "save";
+    QTest::newRow("open") << "open";
+    QTest::newRow("new") << "new";
+}
+
+// A comparison under way when the document's file changes hands tells nothing: it compared the
+// file with a stamp that is no longer the document's.
+void TestDiskChanges::staleComparisonIsDropped()
+{
+    QFETCH(QString, meanwhile);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    const QString other = dir.filePath(QStringLiteral("other.html"));
+    writeBytes(path, kOpened);
+    writeBytes(other, "<p>other</p>");
+    EditorWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.documents().openFile(path);
+    actOn(path, OtherWriter::Rewrites);
+
+    HeldWorkers held;
+    comeBack(window);
+    QVERIFY(window.documents().isCheckingDisk());
+    // The save's and the open's own workers wait at the same gate: it opens once they run.
+    // New has none; the comparison is let go once the new page is there.
+    if (meanwhile != QLatin1String("new"))
+        QTimer::singleShot(0, &window, [&held] { held.release(); });
+    if (meanwhile == QLatin1String("save")) {
+        QCOMPARE(runAnswering([&] { QVERIFY(window.documents().saveFile(path)); },
+                              {{"warning", clickCaption(QStringLiteral("覆盖"))}}),
+                 QString());
+    } else if (meanwhile == QLatin1String("open")) {
+        window.documents().openFile(other);
+        QCOMPARE(window.documents().documentPath(), other);
+    } else {
+        QCOMPARE(runAnswering([&] { window.documents().newHtml(); },
+                              {{"question", press(QMessageBox::No)}}),
+                 QString());
+        held.release();
+    }
+    QTRY_VERIFY(!window.documents().isCheckingDisk());
+    QCOMPARE(window.statusPanes()->passingNotice(), QString());
+}
+
+// Of two comparisons, only the later one tells its outcome.
+void TestDiskChanges::newerComparisonWins()
+{
+    QTemporaryDir dir;
+    const QString changed = dir.filePath(QStringLiteral("changed.html"));
+    const QString kept = dir.filePath(QStringLiteral("kept.html"));
+    writeBytes(changed, kOpened);
+    writeBytes(kept, kOpened);
+    const FileStamp changedStamp = lookAt(changed);
+    actOn(changed, OtherWriter::Rewrites);
+
+    DiskChangeCheck check;
+    QList<DiskChange> told;
+    connect(&check, &DiskChangeCheck::finished, this,
+            [&told](const DiskChangeCheck::Outcome &outcome) { told << outcome.change; });
+    HeldWorkers held;
+    check.start(changed, changedStamp, std::nullopt);
+    check.start(kept, lookAt(kept), std::nullopt);
+    held.release();
+    QTRY_VERIFY(!check.isBusy());
+    QCOMPARE(told, QList<DiskChange>{DiskChange::None});
+}
+
+// Closing the window while its file is compared waits for nothing held and leaves no thread.
+void TestDiskChanges::closingWhileComparing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    writeBytes(path, kOpened);
+    auto window = std::make_unique<EditorWindow>();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->documents().openFile(path);
+    actOn(path, OtherWriter::TouchesOnly);
+
+    HeldWorkers held;
+    const int before = threadCount();
+    comeBack(*window);
+    QVERIFY(window->documents().isCheckingDisk());
+    QCOMPARE(threadCount(), before + 1);
+    window.reset();
+    QCOMPARE(threadCount(), before);
+    held.release();
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(TestDiskChanges)
 #include "tst_disk_changes.moc"
+
+// Before a save over the open file, the comparison runs behind the save's progress dialog; its
+// 取消 cancels the save, and the file keeps its bytes and its time.
+void TestDiskChanges::cancelWhileComparingBeforeSave()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    writeBytes(path, kOpened);
+    EditorWindow window;
+    window.documents().openFile(path);
+    window.editor()->setText(kEdited);
+    actOn(path, OtherWriter::TouchesOnly);
+    const QDateTime touched = QFileInfo(path).lastModified();
+    window.documents().setSaveProgressDelay(0);
+
+    HeldWorkers held;
+    ProgressSetup progress;
+    bool saved = true;
+    QCOMPARE(runAnswering([&] { saved = window.documents().saveFile(path); },
+                          {{"progress", cancelNoting(&progress)}}),
+             QString());
+    QVERIFY(!saved);
+    QCOMPARE(progress.title, QStringLiteral("保存"));
+    QCOMPARE(progress.label, QStringLiteral("正在保存“page.html”……"));
+    QCOMPARE(fileBytes(path), kOpened);
+    QCOMPARE(QFileInfo(path).lastModified(), touched);
+    QVERIFY(!window.editor()->isBusy());
+}

@@ -5,12 +5,14 @@
 #include "app/EditorWindow.h"
 #include "document/DocumentController.h"
 #include "editor/DocumentFile.h"
+#include "editor/DocumentLoader.h"
 #include "editor/SourceEditor.h"
 #include "platform/FileDialog.h"
 
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
@@ -22,7 +24,30 @@ using namespace TestSupport;
 namespace {
 enum class Reply { YesSaved, YesSaveCancelled, YesWriteFails, No, Cancel, BoxClosed };
 enum class Action { NewAsp, Open, Exit, CloseBox };
+
+// How the page shown before was moved away from its start, and how the next one comes.
+enum class Away { DocumentEnd, LongLineEnd };
+enum class Arrival { Open, Drop, NewHtml };
+
+// Lines of markup and Chinese; the first is padded to the given length.
+QByteArray pageOfLines(int lines, qsizetype firstLineLength = 0)
+{
+    QByteArray page = QByteArray("<p>").leftJustified(firstLineLength, 'x') + "</p>\r\n";
+    const QByteArray oneRow = gbkPage(1);
+    const QByteArray row = oneRow.first(oneRow.indexOf('\n') + 1);
+    while (page.count('\n') < lines)
+        page += row;
+    return page;
+}
+
+long send(SourceEditor *editor, unsigned int message)
+{
+    return editor->SendScintilla(message);
+}
 } // namespace
+
+Q_DECLARE_METATYPE(Away)
+Q_DECLARE_METATYPE(Arrival)
 
 class TestDocumentCommands : public QObject
 {
@@ -37,6 +62,8 @@ private Q_SLOTS:
     void saveProposesOpenedFile();
     void questionAnswers_data();
     void questionAnswers();
+    void newPageShowsItsStart_data();
+    void newPageShowsItsStart();
 };
 
 void TestDocumentCommands::cleanup()
@@ -123,8 +150,7 @@ void TestDocumentCommands::templates()
     QCOMPARE(editor->SelectionLength(), 0);
     QCOMPARE(window.ModifiedFlag(), 1);
 
-    QCOMPARE(runAnswering(choose(window, "保存"), {{"save dialog", chooseFile(path)}}),
-             QString());
+    QCOMPARE(runAnswering(choose(window, "保存"), {{"save dialog", chooseFile(path)}}), QString());
     QCOMPARE(fileBytes(path), bytes);
 }
 
@@ -255,3 +281,94 @@ void TestDocumentCommands::questionAnswers()
 
 QTEST_MAIN(TestDocumentCommands)
 #include "tst_document_commands.moc"
+
+void TestDocumentCommands::newPageShowsItsStart_data()
+{
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<Away>("away");
+    QTest::addColumn<Arrival>("arrival");
+    QTest::addColumn<QByteArray>("next");
+
+    const QByteArray lines = pageOfLines(5000);
+    const QByteArray longLine = pageOfLines(50, 20000);
+    // Shown without highlighting, which takes another way into the editor.
+    const QByteArray big = gbkPage(kHighlightingSizeLimit + (1 << 20));
+    QTest::newRow("open after Ctrl+End")
+        << lines << Away::DocumentEnd << Arrival::Open << pageOfLines(3000);
+    QTest::newRow("open after a long line scrolled sideways")
+        << longLine << Away::LongLineEnd << Arrival::Open << pageOfLines(50, 30000);
+    QTest::newRow("open after Ctrl+End in a big page")
+        << big << Away::DocumentEnd << Arrival::Open << pageOfLines(3000);
+    QTest::newRow("big page opened after Ctrl+End")
+        << lines << Away::DocumentEnd << Arrival::Open << big;
+    QTest::newRow("drop after Ctrl+End")
+        << lines << Away::DocumentEnd << Arrival::Drop << pageOfLines(3000);
+    QTest::newRow("drop after a long line scrolled sideways")
+        << longLine << Away::LongLineEnd << Arrival::Drop << pageOfLines(50, 30000);
+    QTest::newRow("new after Ctrl+End")
+        << lines << Away::DocumentEnd << Arrival::NewHtml << QByteArray();
+    QTest::newRow("new after a long line scrolled sideways")
+        << longLine << Away::LongLineEnd << Arrival::NewHtml << QByteArray();
+    QTest::newRow("new after Ctrl+End in a big page")
+        << big << Away::DocumentEnd << Arrival::NewHtml << QByteArray();
+}
+
+// Whatever the page before showed, the next one shows its first line from its first column:
+// an opened page with the caret at its start, a new one with the caret after its template.
+void TestDocumentCommands::newPageShowsItsStart()
+{
+    QFETCH(QByteArray, shown);
+    QFETCH(Away, away);
+    QFETCH(Arrival, arrival);
+    QFETCH(QByteArray, next);
+    QTemporaryDir dir;
+    const QString shownPath = dir.filePath(QStringLiteral("shown.html"));
+    const QString nextPath = dir.filePath(QStringLiteral("next.html"));
+    writeBytes(shownPath, shown);
+    writeBytes(nextPath, next);
+    EditorWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SourceEditor *editor = window.editor();
+    window.documents().openFile(shownPath);
+    QCOMPARE(window.documents().documentPath(), shownPath);
+    editor->setFocus();
+    if (away == Away::DocumentEnd) {
+        QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(send(editor, SourceEditor::SCI_GETFIRSTVISIBLELINE) > 100);
+    } else {
+        QTest::keyClick(editor, Qt::Key_End);
+        QVERIFY(send(editor, SourceEditor::SCI_GETXOFFSET) > 1000);
+    }
+
+    const QList<ExpectedWindow> question = {{"question", press(QMessageBox::No)}};
+    switch (arrival) {
+    case Arrival::Open:
+        QCOMPARE(runAnswering(choose(window, "打开"), {question.constFirst(),
+                                                       {"open dialog", chooseFile(nextPath)},
+                                                       {"progress", [](QWidget *) {}, true, true}}),
+                 QString());
+        break;
+    case Arrival::Drop:
+        QCOMPARE(runAnswering(
+                     [&] {
+                         drop(editor->viewport(), filesData({nextPath}));
+                         QTRY_COMPARE(window.documents().documentPath(), nextPath);
+                     },
+                     question),
+                 QString());
+        break;
+    case Arrival::NewHtml:
+        QCOMPARE(runAnswering(choose(window, "新建html文件"), question), QString());
+        break;
+    }
+    if (arrival == Arrival::NewHtml)
+        QCOMPARE(editor->utf8Text().toByteArray(), pageSkeletonBytes());
+    else
+        QCOMPARE(editor->lines(), int(next.count('\n')) + 1);
+    const long caret = arrival == Arrival::NewHtml ? send(editor, SourceEditor::SCI_GETLENGTH) : 0;
+    QCOMPARE(send(editor, SourceEditor::SCI_GETCURRENTPOS), caret);
+    QCOMPARE(send(editor, SourceEditor::SCI_GETFIRSTVISIBLELINE), 0L);
+    QCOMPARE(send(editor, SourceEditor::SCI_GETXOFFSET), 0L);
+    QCOMPARE(editor->horizontalScrollBar()->value(), 0);
+}

@@ -1,6 +1,8 @@
 // Open and Save of generated pages from 100 KB to 50 MB, as GBK and as UTF-8, through the File
 // commands' own code once the file is chosen. Open counts until the window has painted the new
-// text. saveBlocking measures how long the window's events wait at most while a page is saved.
+// text. saveBlocking measures how long the window's events wait at most while a page is saved,
+// comebackBlocking the same while the window, coming back to the front, compares the open
+// file with its stamp after another program touched it (same bytes, new time: read whole).
 #include "bench/EditorBench.h"
 #include "bench/GeneratedPage.h"
 #include "bench/QtBenchmarkMain.h"
@@ -11,6 +13,7 @@
 #include "editor/SourceEditor.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -94,6 +97,72 @@ void saveBlocking(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * QFile(target).size());
 }
 
+// A page of the given size made of the generated 50 MB page repeated, written once.
+const QString &repeatedPageFile(qint64 bytes)
+{
+    static std::map<qint64, QString> repeatedFiles;
+    QString &path = repeatedFiles[bytes];
+    if (path.isEmpty()) {
+        path = folder.filePath(QStringLiteral("repeated-%1.html").arg(bytes));
+        const QByteArray piece = encodeDocument(generatedPage(50 << 20), {Encoding::Gbk, false});
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        for (qint64 written = 0; written < bytes; written += piece.size())
+            if (file.write(piece.first(std::min<qint64>(piece.size(), bytes - written))) < 0)
+                qFatal("cannot write %s", qPrintable(path));
+    }
+    return path;
+}
+
+// The longest wait of the window's events, as in saveBlocking, from the comparison the window
+// starts when it becomes active until that is over; compare_ms is how long it took.
+void comebackBlocking(benchmark::State &state)
+{
+    const QString &path = repeatedPageFile(state.range(0));
+    EditorWindow window;
+    window.show();
+    window.documents().openFile(path);
+    QApplication::processEvents();
+
+    QElapsedTimer clock;
+    qint64 lastTickNs = 0;
+    qint64 longestNs = 0;
+    qint64 comparingNs = 0;
+    const auto noteTick = [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longestNs = std::max(longestNs, now - lastTickNs);
+        lastTickNs = now;
+    };
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, noteTick);
+    QDateTime touched = QFileInfo(path).lastModified();
+    for (auto _ : state) {
+        state.PauseTiming();
+        touched = touched.addSecs(1);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite) ||
+            !file.setFileTime(touched, QFileDevice::FileModificationTime))
+            state.SkipWithError("cannot touch the page");
+        file.close();
+        state.ResumeTiming();
+        tick.start();
+        lastTickNs = 0;
+        clock.start();
+        window.documents().checkDisk();
+        while (window.documents().isCheckingDisk())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        noteTick();
+        comparingNs += clock.nsecsElapsed();
+        tick.stop();
+    }
+    state.counters["longest_block_ms"] = static_cast<double>(longestNs) / 1e6;
+    state.counters["compare_ms"] =
+        static_cast<double>(comparingNs) / 1e6 / static_cast<double>(state.iterations());
+}
+
 void open(benchmark::State &state)
 {
     openPage(state, Encoding::Gbk);
@@ -131,6 +200,13 @@ BENCHMARK(saveUtf8)->Apply(documentSizes);
 BENCHMARK(saveBlocking)
     ->ArgName("bytes")
     ->Arg(50 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(comebackBlocking)
+    ->ArgName("bytes")
+    ->Arg(50 << 20)
+    ->Arg(1000 << 20)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
