@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -35,19 +37,23 @@ QString systemReason(const QString &path, int error)
 }
 
 // Makes every missing folder of the absolute path with mode 0700, as the XDG base directory
-// rules ask of state folders; folders that exist are left as they are.
+// rules ask of state folders; folders that exist are left as they are, not even tried.
 bool makeFolders(const QString &path, QString &reason)
 {
-    const QByteArray encoded = QFile::encodeName(path);
-    for (qsizetype slash = encoded.indexOf('/', 1);; slash = encoded.indexOf('/', slash + 1)) {
-        const QByteArray folder = slash < 0 ? encoded : encoded.left(slash);
-        if (::mkdir(folder.constData(), kFolderMode) != 0 && errno != EEXIST) {
-            reason = systemReason(QFile::decodeName(folder), errno);
+    QList<QByteArray> missing;
+    QByteArray folder = QFile::encodeName(path);
+    struct stat status = {};
+    while (!folder.isEmpty() && ::stat(folder.constData(), &status) != 0 && errno == ENOENT) {
+        missing.prepend(folder);
+        folder.truncate(std::max<qsizetype>(folder.lastIndexOf('/'), 0));
+    }
+    for (const QByteArray &each : std::as_const(missing)) {
+        if (::mkdir(each.constData(), kFolderMode) != 0 && errno != EEXIST) {
+            reason = systemReason(QFile::decodeName(each), errno);
             return false;
         }
-        if (slash < 0)
-            return true;
     }
+    return true;
 }
 
 bool endsWith(QByteArrayView name, const char *suffix)
