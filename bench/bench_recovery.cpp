@@ -24,6 +24,7 @@
 namespace {
 
 constexpr qsizetype kPageBytes = qsizetype(50) << 20;
+constexpr int kWarmUpKeys = 30;
 
 std::unique_ptr<EditorWindow> window;
 
@@ -35,6 +36,18 @@ EditorWindow &pageWindow()
         window->editor()->SendScintilla(SourceEditor::SCI_EMPTYUNDOBUFFER);
         window->show();
         QApplication::processEvents();
+        // The first keystrokes in the middle of the page cost tens of milliseconds more than
+        // the later ones, journal or not: they are typed before any row is timed.
+        SourceEditor &editor = *window->editor();
+        const long position = caretPosition(editor, Where::Middle);
+        editor.SendScintilla(SourceEditor::SCI_GOTOPOS, position);
+        for (int key = 0; key < kWarmUpKeys; ++key) {
+            typeKey(editor);
+            editor.viewport()->repaint();
+            QApplication::processEvents();
+        }
+        editor.SendScintilla(SourceEditor::SCI_DELETERANGE, position, long(kWarmUpKeys));
+        editor.SendScintilla(SourceEditor::SCI_EMPTYUNDOBUFFER);
         // The page as opened: the journal begins with the next change.
         window->documents().journal().settle({});
     }
@@ -86,8 +99,11 @@ void keystroke(benchmark::State &state)
         paused.emplace(journal);
     const long position = caretPosition(editor, Where::Middle);
     editor.SendScintilla(SourceEditor::SCI_GOTOPOS, position);
-    // The journal's first text is written before the keystrokes are timed.
+    // The journal's first text is written, and the view first painted there, before the
+    // keystrokes are timed.
     typeKey(editor);
+    editor.viewport()->repaint();
+    QApplication::processEvents();
     journal.waitForDisk();
     const qint64 before = journal.bytesWritten();
     long typed = 0;
@@ -155,12 +171,16 @@ void firstChange(benchmark::State &state)
 
 // Replaces every "td" with "th" (millions of matches, a record each would be twice the text),
 // then lets the journal settle: the compaction after the replace-all, its time and the longest
-// wait of the window's events during it.
+// wait of the window's events during it. With the journal paused (0), the same replace-all
+// alone, for its own longest wait.
 void replaceAllCompaction(benchmark::State &state)
 {
     EditorWindow &shown = pageWindow();
     SourceEditor &editor = *shown.editor();
     RecoveryJournal &journal = shown.documents().journal();
+    std::optional<RecoveryJournal::Pause> paused;
+    if (state.range(0) == 0)
+        paused.emplace(journal);
     SearchOptions options;
     options.text = QStringLiteral("td");
     options.matchCase = true;
@@ -231,7 +251,13 @@ BENCHMARK(keystroke)
     ->UseRealTime();
 BENCHMARK(keystrokeRecordEach)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(firstChange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(replaceAllCompaction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(replaceAllCompaction)
+    ->ArgName("journal")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 int main(int argc, char *argv[])
 {
