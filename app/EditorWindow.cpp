@@ -14,6 +14,8 @@
 #include "document/CommandHold.h"
 #include "document/DocumentController.h"
 #include "document/PageSkeleton.h"
+#include "document/RecoveryOffer.h"
+#include "document/SessionLogout.h"
 #include "editing/EditCommands.h"
 #include "editing/GoToLine.h"
 #include "editor/SourceEditor.h"
@@ -43,6 +45,7 @@ constexpr const char *kNoHighlightingRemark = "文件较大，已关闭语法着
 constexpr const char *kLongLineRemark = "文件中有很长的行，已关闭语法着色";
 constexpr const char *kOnlyFirstOpenedNotice = "一次只能打开一个文件：已打开“%1”，其余 %2 个未打开";
 constexpr const char *kHeldNotice = "正在处理文档，此操作将在完成后执行";
+constexpr const char *kJournalFailedNotice = "无法写入恢复文件：%1";
 
 // Keys of the find window that have no menu item.
 struct FindKey
@@ -95,6 +98,11 @@ EditorWindow::EditorWindow(QWidget *parent)
     m_documents->setNoticeChanged([this] { showDocumentStatus(); });
     m_documents->setDiskNoticeReady(
         [this](const QString &notice) { m_statusBar->showPassingNotice(notice); });
+    connect(&m_documents->journal(), &RecoveryJournal::writeFailed, this,
+            [this](const QString &reason) {
+                m_statusBar->showPassingNotice(QString::fromUtf8(kJournalFailedNotice).arg(reason));
+            });
+    answerLogoutRequests(this, *m_documents);
     connect(m_editor, &SourceEditor::formatChanged, this, &EditorWindow::showDocumentStatus);
     m_preview = std::make_unique<BrowserPreview>();
     m_pageCheck = std::make_unique<PageCheckRunner>(*m_editor, this);
@@ -215,6 +223,16 @@ void EditorWindow::run(const UserAction &action)
         command && *command == Command::CheckPage && m_pageCheck->isChecking())
         return;
     m_commands->run([this, action] { runAction(action); });
+}
+
+void EditorWindow::offerRecovery()
+{
+    m_commands->run([this] { ::offerRecovery(this, *m_documents, m_documents->recoveryFolder()); });
+}
+
+void EditorWindow::keepUnsavedText()
+{
+    m_documents->journal().keepForRecovery();
 }
 
 void EditorWindow::runAction(const UserAction &action)
@@ -344,6 +362,7 @@ void EditorWindow::onCreated()
 {
     ApplySkin(5);
     m_editor->insertPieces(kPageSkeleton);
+    m_documents->takeStartUpPage();
 }
 
 void EditorWindow::onTextChanged()
@@ -420,7 +439,12 @@ void EditorWindow::onCommandHeld()
 void EditorWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || m_editor->isBusy())
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    // What was typed before the user turned to another window is on the disk.
+    if (!isActiveWindow())
+        m_documents->journal().flush();
+    if (!isActiveWindow() || m_editor->isBusy())
         return;
     m_documents->checkDisk();
 }
@@ -479,6 +503,7 @@ void EditorWindow::closeEvent(QCloseEvent *event)
     // What waited was meant for the window that now closes.
     m_commands->clear();
     m_closeHeld = false;
+    m_documents->closed();
 }
 
 void EditorWindow::holdClose()

@@ -52,6 +52,12 @@ public:
     // command runs (opening, saving or replacing included), once that one is over.
     void run(const UserAction &action);
 
+    // Offers the unsaved text windows of earlier runs left behind, once no command runs.
+    void offerRecovery();
+    // The program ends without the closing question (a request to stop): unsaved text is kept
+    // for the next start.
+    void keepUnsavedText();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

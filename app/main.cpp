@@ -20,8 +20,14 @@ int main(int argc, char *argv[])
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     EditorWindow window;
+    beforeStopping([&window] { window.keepUnsavedText(); });
     window.show();
     // Over the window, which is there to be used either way.
-    QTimer::singleShot(0, &window, [&window] { warnWhenNoChineseFont(&window); });
-    return app.exec();
+    QTimer::singleShot(0, &window, [&window] {
+        warnWhenNoChineseFont(&window);
+        window.offerRecovery();
+    });
+    const int status = app.exec();
+    beforeStopping({});
+    return status;
 }

@@ -4,6 +4,7 @@
 #include "document/DocumentTemplates.h"
 #include "document/PageSkeleton.h"
 #include "editor/DocumentLoader.h"
+#include "editor/ScintillaDocument.h"
 #include "editor/SourceEditor.h"
 #include "platform/FileDialog.h"
 #include "text/CharsetDeclaration.h"
@@ -42,6 +43,38 @@ constexpr EncodingChoiceForm kEncodingChoices[] = {
     {EncodingChoice::Utf8WithMark, {Encoding::Utf8, true}},
 };
 
+struct LineBreakMode
+{
+    LineBreak lineBreak;
+    QsciScintilla::EolMode mode;
+};
+constexpr LineBreakMode kLineBreakModes[] = {
+    {LineBreak::CrLf, QsciScintilla::EolWindows},
+    {LineBreak::Lf, QsciScintilla::EolUnix},
+    {LineBreak::Cr, QsciScintilla::EolMac},
+};
+
+// The longest line of UTF-8 text; CR, LF and CR LF all end a line.
+qsizetype longestLine(QByteArrayView text)
+{
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == '\n' || text[at] == '\r') {
+            longest = std::max(longest, at - start);
+            start = at + 1;
+        }
+    }
+    return std::max(longest, text.size() - start);
+}
+
+quint32 checksumOf(QByteArrayView text)
+{
+    Fingerprint fingerprint;
+    fingerprint.add(text);
+    return fingerprint.value();
+}
+
 void reportFailure(QWidget *parent, const char *title, const char *text, const QString &path,
                    const QString &reason)
 {
@@ -51,11 +84,21 @@ void reportFailure(QWidget *parent, const char *title, const char *text, const Q
 } // namespace
 
 DocumentController::DocumentController(QWidget *window, SourceEditor &editor,
-                                       FileDialog &fileDialog, const qint32 &modifiedFlag)
-    : m_window(window), m_editor(editor), m_fileDialog(fileDialog), m_modifiedFlag(modifiedFlag)
+                                       FileDialog &fileDialog, const qint32 &modifiedFlag,
+                                       const QString &recoveryFolder)
+    : m_window(window), m_editor(editor), m_fileDialog(fileDialog), m_modifiedFlag(modifiedFlag),
+      m_recoveryFolder(recoveryFolder),
+      m_journal(std::make_unique<RecoveryJournal>(editor, recoveryFolder))
 {
     QObject::connect(&m_diskCheck, &DiskChangeCheck::finished, &m_diskCheck,
                      [this](const DiskChangeCheck::Outcome &outcome) { takeDiskOutcome(outcome); });
+}
+
+DocumentController::~DocumentController() = default;
+
+void DocumentController::takeStartUpPage()
+{
+    m_journal->settle(newDocument());
 }
 
 void DocumentController::newHtml()
@@ -96,11 +139,15 @@ void DocumentController::openFile(const QString &path)
     }
     if (!loaded.document)
         return;
-    m_editor.adoptDocument(std::move(loaded.document), loaded.highlighted, loaded.encoding,
-                           loaded.longLine);
+    {
+        const RecoveryJournal::Pause pause(*m_journal);
+        m_editor.adoptDocument(std::move(loaded.document), loaded.highlighted, loaded.encoding,
+                               loaded.longLine);
+    }
     m_documentPath = path;
     m_diskStamp = loaded.stamp;
     m_noticedChange = DiskChange::None;
+    m_journal->settle(fileDocument());
     checkDeclaration();
 }
 
@@ -128,7 +175,91 @@ void DocumentController::saveAs()
 
 bool DocumentController::mayClose()
 {
+    // The logout question settled the text, and nothing changed since.
+    if (m_logoutSettledAt == m_journal->changeCount())
+        return true;
     return askToSaveChanges() == AfterPrompt::GoOn;
+}
+
+void DocumentController::closed()
+{
+    m_journal->finish();
+}
+
+DocumentController::LogoutAnswer
+DocumentController::answerLogout(const std::function<bool()> &mayAsk)
+{
+    m_journal->flush();
+    if (m_journal->hasUnsavedText()) {
+        // Asked, the session manager waits for the answer: not while a command runs.
+        if (m_editor.isBusy() || !mayAsk()) {
+            m_journal->keepForRecovery();
+        } else {
+            if (askToSaveChanges() == AfterPrompt::Stop)
+                return LogoutAnswer::Cancel;
+            // No: the text goes with the session. (Yes saved it, which settled it.)
+            if (m_journal->hasUnsavedText())
+                m_journal->discard();
+        }
+    }
+    m_logoutSettledAt = m_journal->changeCount();
+    return LogoutAnswer::LetGo;
+}
+
+bool DocumentController::mayReplaceUnsavedText()
+{
+    return !m_journal->hasUnsavedText() || askToSaveChanges() == AfterPrompt::GoOn;
+}
+
+bool DocumentController::adoptRecovered(const QByteArray &text, const JournalDocument &document,
+                                        bool fileGone, FileDescriptor leftFile, QByteArray leftName)
+{
+    const bool highlighted =
+        text.size() <= kHighlightingSizeLimit && longestLine(text) <= kHighlightingLineLimit;
+    QsciScintillaBase factory;
+    ScintillaDocument recovered = ScintillaDocument::create(factory, text.size(), highlighted);
+    if (!recovered || !recovered.append(text))
+        return false;
+    // What a check under way finds would be said of the document the recovered text replaces.
+    m_diskCheck.cancel();
+    {
+        const RecoveryJournal::Pause pause(*m_journal);
+        m_editor.adoptDocument(std::move(recovered), highlighted, document.encoding,
+                               highlighted ? false : text.size() <= kHighlightingSizeLimit);
+        // The style Enter puts may differ from the first line break the text has left.
+        m_editor.setEolMode(kLineBreakModes[static_cast<int>(document.lineBreak)].mode);
+    }
+    m_documentPath = fileGone ? QString() : document.path;
+    m_diskStamp = fileGone ? FileStamp() : document.stamp;
+    m_noticedChange = DiskChange::None;
+    // As after Open, the next save dialog proposes the file.
+    m_fileDialog.fileName = m_documentPath;
+    JournalDocument journaled = fileDocument();
+    journaled.baseline = JournalBaseline::None;
+    m_journal->beginRecovered(journaled, std::move(leftFile), std::move(leftName));
+    checkDeclaration();
+    return true;
+}
+
+JournalDocument DocumentController::fileDocument() const
+{
+    JournalDocument document;
+    document.path = m_documentPath;
+    document.encoding = m_editor.fileEncoding();
+    document.lineBreak = m_editor.lineBreak();
+    document.stamp = m_diskStamp;
+    document.baseline = m_documentPath.isEmpty() ? JournalBaseline::None : JournalBaseline::File;
+    return document;
+}
+
+JournalDocument DocumentController::newDocument()
+{
+    JournalDocument document = fileDocument();
+    document.baseline = JournalBaseline::Text;
+    const QByteArrayView text = m_editor.utf8Text();
+    document.baselineLength = text.size();
+    document.baselineChecksum = checksumOf(text);
+    return document;
 }
 
 AfterPrompt DocumentController::askToSaveChanges()
@@ -143,14 +274,18 @@ void DocumentController::startFromTemplate(std::span<const char *const> pieces)
     m_diskCheck.cancel();
     m_documentPath.clear();
     m_diskStamp = {};
-    // A document shown without highlighting keeps no style bytes: a new one takes its place.
-    if (m_editor.isHighlighted())
-        m_editor.clear();
-    else
-        m_editor.adoptDocument({}, true);
-    m_editor.setFileEncoding({});
-    m_editor.convertLineBreaks(LineBreak::CrLf);
-    m_editor.insertPieces(pieces);
+    {
+        const RecoveryJournal::Pause pause(*m_journal);
+        // A document shown without highlighting keeps no style bytes: a new one takes its place.
+        if (m_editor.isHighlighted())
+            m_editor.clear();
+        else
+            m_editor.adoptDocument({}, true);
+        m_editor.setFileEncoding({});
+        m_editor.convertLineBreaks(LineBreak::CrLf);
+        m_editor.insertPieces(pieces);
+    }
+    m_journal->settle(newDocument());
     checkDeclaration();
 }
 
@@ -173,12 +308,18 @@ bool DocumentController::saveFile(const QString &path)
         return false;
     const SourceEditor::BusyScope busy(m_editor);
     m_saving = true;
+    const quint64 changesBefore = m_journal->changeCount();
     const SavedDocument saved = saveDocument(path, m_editor, m_window, m_saveProgressDelayMs);
     m_saving = false;
     if (saved.result.ok()) {
         m_documentPath = path;
         m_diskStamp = saved.stamp;
         m_noticedChange = DiskChange::None;
+        // The file holds the text only when nothing changed while it was written.
+        if (m_journal->changeCount() == changesBefore)
+            m_journal->settle(fileDocument());
+        else
+            m_journal->setDocument(fileDocument());
         return true;
     }
     if (saved.result.failed())

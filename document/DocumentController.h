@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/EncodingChoice.h"
+#include "document/RecoveryJournal.h"
 #include "document/SaveChangesPrompt.h"
 #include "editor/DiskChangeCheck.h"
 #include "editor/DocumentSaver.h"
@@ -12,6 +13,8 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 
 class FileDialog;
@@ -23,8 +26,11 @@ class SourceEditor;
 class DocumentController
 {
 public:
+    // Unsaved text is journaled into the recovery folder at folderPath.
     DocumentController(QWidget *window, SourceEditor &editor, FileDialog &fileDialog,
-                       const qint32 &modifiedFlag);
+                       const qint32 &modifiedFlag,
+                       const QString &recoveryFolder = recoveryFolderPath());
+    ~DocumentController();
 
     void newHtml();
     void newAsp();
@@ -62,6 +68,34 @@ public:
 
     // The closing handler: true when the window may close.
     bool mayClose();
+    // The window closed after the closing handler: its text is settled, and its journal goes
+    // unless the program ends with the text kept for the next start.
+    void closed();
+
+    // The start-up page is in the editor: it counts as a new document.
+    void takeStartUpPage();
+
+    // The journal of the text not yet saved, and the folder journals are kept in.
+    RecoveryJournal &journal() { return *m_journal; }
+    const QString &recoveryFolder() const { return m_recoveryFolder; }
+
+    // The session is ending (logout). With unsaved text, asks the save question when mayAsk()
+    // grants it (it may wait for the session manager): Cancel, or Yes and a save that fails,
+    // cancel the logout; No lets the text go. Without leave to ask, or while a command runs,
+    // the text is kept for the next start. A close that follows asks nothing more unless the
+    // text changes meanwhile.
+    enum class LogoutAnswer { LetGo, Cancel };
+    LogoutAnswer answerLogout(const std::function<bool()> &mayAsk);
+
+    // Before recovered text replaces the document: true when nothing unsaved is in the way, or
+    // the save question let it go.
+    bool mayReplaceUnsavedText();
+    // Makes text a journal gave back the document: its path (none when the file is gone),
+    // encoding, byte-order mark and line breaks, unsaved. The journal left (its descriptor,
+    // locked, and its name) goes once this window's journal holds the text. False when memory
+    // ran out: nothing changed.
+    bool adoptRecovered(const QByteArray &text, const JournalDocument &document, bool fileGone,
+                        FileDescriptor leftFile, QByteArray leftName);
 
     // The next save writes the text in this form; a declared charset that then disagrees may
     // be corrected.
@@ -76,6 +110,9 @@ public:
 
 private:
     AfterPrompt askToSaveChanges();
+    // What the journal records of the document as the disk or a template has it now.
+    JournalDocument fileDocument() const;
+    JournalDocument newDocument();
     void startFromTemplate(std::span<const char *const> pieces);
     // Save and Save As: asks for a file name every time; true when the text was written.
     bool saveToChosenFile();
@@ -106,4 +143,9 @@ private:
     std::function<void()> m_noticeChanged;
     bool m_saving = false;
     int m_saveProgressDelayMs = kShowSaveProgressAfterMs;
+    QString m_recoveryFolder;
+    std::unique_ptr<RecoveryJournal> m_journal;
+    // The logout question was answered (or could not be asked) when the journal had counted
+    // this many changes.
+    std::optional<quint64> m_logoutSettledAt;
 };

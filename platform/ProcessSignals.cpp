@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <utility>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <fcntl.h>
@@ -14,6 +16,7 @@ namespace {
 constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // The handler may only write: the application hears of the signal through this pipe.
 int g_stopPipe[2] = {-1, -1};
+std::function<void()> g_beforeStopping;
 
 void onStopRequest(int signal)
 {
@@ -40,12 +43,24 @@ void quitOnStopRequests(QCoreApplication &application)
     auto *notifier = new QSocketNotifier(g_stopPipe[0], QSocketNotifier::Read, &application);
     QObject::connect(notifier, &QSocketNotifier::activated, &application, [] {
         unsigned char signal = 0;
-        if (read(g_stopPipe[0], &signal, 1) == 1)
-            QCoreApplication::exit(128 + signal);
+        if (read(g_stopPipe[0], &signal, 1) != 1)
+            return;
+        if (g_beforeStopping)
+            g_beforeStopping();
+        QCoreApplication::exit(128 + signal);
     });
     for (const int signal : kStopSignals)
         std::signal(signal, onStopRequest);
 #else
     Q_UNUSED(application)
+#endif
+}
+
+void beforeStopping(std::function<void()> action)
+{
+#ifdef Q_OS_UNIX
+    g_beforeStopping = std::move(action);
+#else
+    Q_UNUSED(action)
 #endif
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QCoreApplication;
 
 // How the program meets the signals that would otherwise end it where it stands.
@@ -15,3 +17,8 @@ void ignoreWriteSignals();
 // file dialog's settings, preview files) is removed. Work under way (a save) finishes first.
 // A second request ends the program at once.
 void quitOnStopRequests(QCoreApplication &application);
+
+// What must be done as soon as a request to stop comes, before the event loops end and before a
+// second request could end the program at once: keeping unsaved text for the next start. Runs
+// on the application's thread; a later call replaces the action.
+void beforeStopping(std::function<void()> action);

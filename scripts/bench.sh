@@ -20,6 +20,7 @@ echo "== Benchmarks (offscreen)"
 "$build/bench/tivelle_bench_search" "$@"
 "$build/bench/bench_long_line" "$@"
 "$build/bench/bench_completion" "$@"
+"$build/bench/bench_recovery" "$@"
 
 echo "== Peak memory while opening 50 MB through the Open code"
 QT_QPA_PLATFORM=offscreen "$build/bench/files/open_peak_memory"

@@ -10,7 +10,7 @@ packages=(
   libbenchmark-dev
   clang libclang-rt-14-dev
   dpkg-dev make patch
-  xvfb xdotool x11-utils xauth openbox wmctrl xclip
+  xvfb xdotool x11-utils xauth openbox wmctrl xclip libsm-dev libice-dev
   lintian desktop-file-utils appstream
   fonts-wqy-microhei
   imagemagick python3 python3-pil fonts-dejavu-core

@@ -114,7 +114,7 @@ run_row() {
   fi
   snapshot "$root" >"$work/before-$row"
 
-  (cd "$home" && exec env HOME="$home" TMPDIR="$home/tmp" XDG_RUNTIME_DIR= "${run_as[@]}" "$bin") \
+  (cd "$home" && exec env HOME="$home" TMPDIR="$home/tmp" XDG_RUNTIME_DIR= XDG_STATE_HOME= "${run_as[@]}" "$bin") \
     >"$work/program-$row.log" 2>&1 &
   pid=$!
   local window

@@ -92,6 +92,7 @@ Sandbox makeSandbox()
     qputenv("XDG_CONFIG_HOME", folder("home/.config").toLocal8Bit());
     qputenv("XDG_CACHE_HOME", folder("home/.cache").toLocal8Bit());
     qputenv("XDG_DATA_HOME", folder("home/.local/share").toLocal8Bit());
+    qputenv("XDG_STATE_HOME", folder("home/.local/state").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", folder("runtime").toLocal8Bit());
     const QString documents = folder("documents");
     // The file dialog starts in the working folder.
