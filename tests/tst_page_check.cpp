@@ -610,10 +610,11 @@ void TestPageCheck::checkAgainWhileOneRunsStartsNone()
 
 void TestPageCheck::closingTheWindowEndsTheCheck()
 {
+    // Counted before the window: its journal of unsaved text has a thread that goes with it.
+    const qsizetype threads = threadCount();
     auto window = std::make_unique<EditorWindow>();
     window->show();
     window->editor()->setText(QStringLiteral("<title>页</title>\n<p>改过的文字</p>"));
-    const qsizetype threads = threadCount();
     qint64 helper = 0;
     const auto closeDuringCheck = [&](QProgressDialog *) {
         helper = window->pageCheck().helperProcessId();
