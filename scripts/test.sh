@@ -23,16 +23,17 @@ asan_env() {
   cd "$root/build-asan" && ctest --output-on-failure -E '^tst_random_run$'
 )
 
-# Opening and saving a file run a worker thread: the tests of big files, of saving, of
-# cancelling and of failures run with ThreadSanitizer, and any report fails them. Qt is not
-# instrumented, so accesses made inside Qt (its own image-conversion threads, say) cannot be
-# judged and are ignored; every access from our code is checked.
+# Opening and saving a file, and Replace All, run a worker thread: the tests of big files, of
+# saving, of cancelling, of failures and of find and replace run with ThreadSanitizer, and any
+# report fails them. Qt is not instrumented, so accesses made inside Qt (its own
+# image-conversion threads, say) cannot be judged and are ignored; every access from our code
+# is checked.
 BUILD_DIR="$root/build-tsan" \
-  BUILD_TARGETS="tst_document_big tst_document_files tst_document_limits tst_document_save tst_command_hold" \
+  BUILD_TARGETS="tst_document_big tst_document_files tst_document_limits tst_document_save tst_command_hold tst_search" \
   "$root/scripts/build.sh" -DTIVELLE_TSAN=ON
 (
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:ignore_noninstrumented_modules=1"
-  cd "$root/build-tsan" && ctest -R '^tst_(document_(big|files|limits|save)|command_hold)$' --output-on-failure
+  cd "$root/build-tsan" && ctest -R '^tst_(document_(big|files|limits|save)|command_hold|search)$' --output-on-failure
 )
 
 # The random-input run of the window: 5 s under CTest, a minute each (or as set) here, with

@@ -351,18 +351,19 @@ PatternMatcher::Result PatternMatcher::matchesExactly(QByteArrayView subject, qs
     return Result::TooComplex;
 }
 
-QByteArray PatternMatcher::substitute(QByteArrayView subject, QByteArrayView replacement) const
+void PatternMatcher::appendSubstitute(QByteArray &into, QByteArrayView subject,
+                                      QByteArrayView replacement) const
 {
-    if (m_kind == Kind::Literal || !isValid())
-        return replacement.toByteArray();
+    if (m_kind == Kind::Literal || !isValid()) {
+        into.append(replacement);
+        return;
+    }
     const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(m_engine->matchData);
     const uint32_t groups = pcre2_get_ovector_count(m_engine->matchData);
-    QByteArray result;
-    result.reserve(replacement.size());
     for (qsizetype i = 0; i < replacement.size(); ++i) {
         const char c = replacement[i];
         if (c != '\\' || i + 1 == replacement.size()) {
-            result.append(c);
+            into.append(c);
             continue;
         }
         const char next = replacement[++i];
@@ -370,7 +371,7 @@ QByteArray PatternMatcher::substitute(QByteArrayView subject, QByteArrayView rep
             const auto group = static_cast<uint32_t>(next - '0');
             if (group < groups && ovector[2 * group] != PCRE2_UNSET &&
                 ovector[2 * group + 1] >= ovector[2 * group])
-                result.append(subject.sliced(
+                into.append(subject.sliced(
                     static_cast<qsizetype>(ovector[2 * group]),
                     static_cast<qsizetype>(ovector[2 * group + 1] - ovector[2 * group])));
             continue;
@@ -382,12 +383,11 @@ QByteArray PatternMatcher::substitute(QByteArrayView subject, QByteArrayView rep
             std::find_if(std::begin(kEscapes), std::end(kEscapes),
                          [next](const auto &entry) { return entry.first == next; });
         if (escape != std::end(kEscapes)) {
-            result.append(escape->second);
+            into.append(escape->second);
         } else {
             // An unknown escape stays as it was typed.
-            result.append('\\');
+            into.append('\\');
             --i;
         }
     }
-    return result;
 }

@@ -66,10 +66,11 @@ public:
     // Whether a match starts exactly at start and ends exactly at end.
     Result matchesExactly(QByteArrayView subject, qsizetype start, qsizetype end);
 
-    // The replacement text for the last match found: in a regular expression's replacement
-    // \0 … \9 stand for its groups and \a \b \f \n \r \t \v \\ for those characters; a literal
-    // pattern's replacement is taken as it is.
-    QByteArray substitute(QByteArrayView subject, QByteArrayView replacement) const;
+    // Appends the replacement text for the last match found to into: in a regular expression's
+    // replacement \0 … \9 stand for its groups and \a \b \f \n \r \t \v \\ for those
+    // characters; a literal pattern's replacement is taken as it is.
+    void appendSubstitute(QByteArray &into, QByteArrayView subject,
+                          QByteArrayView replacement) const;
 
 private:
     enum class Call { Found, NotFound, Limit, OutOfTime };
