@@ -20,7 +20,8 @@ constexpr uint32_t kMatchLimit = 10'000'000;
 // after this much, and a start position that alone needs more is given up. Processor time
 // rather than the wall clock, so a busy machine does not turn a sound pattern into a hopeless one.
 constexpr std::chrono::nanoseconds kCallBudget = std::chrono::milliseconds(80);
-// Reading the clock at every callout would cost more than the callouts themselves.
+// Reading the clock at every callout would cost more than the callouts themselves; a call
+// reads it first after this many, so a call that ends sooner reads it not at all.
 constexpr uint32_t kCalloutsPerClockReading = 256;
 // The interpreter, used when the JIT cannot compile a pattern, keeps its backtracking frames
 // on the heap: at most this many KiB.
@@ -35,6 +36,10 @@ constexpr qsizetype kFirstWindow = 1024;
 constexpr qsizetype kLargestWindow = qsizetype(1) << 26;
 constexpr qint64 kQuickCallNs = 2'000'000;
 constexpr qint64 kSlowCallNs = 20'000'000;
+// A step this short lets the pace skip its clock: a run of kQuickStepsPerClockReading of them
+// stays under a few milliseconds.
+constexpr qint64 kQuickStepNs = 50'000;
+constexpr int kQuickStepsPerClockReading = 64;
 
 // The first position at or after at that is not inside a character. Bytes that form no
 // character are barriers the engine never matches across, so skipping at most three
@@ -75,18 +80,31 @@ std::chrono::nanoseconds threadTime()
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+// One call's watch on the time its thread spends: the budget starts at the first reading.
 struct Watch
 {
-    std::chrono::nanoseconds deadline{};
+    std::chrono::nanoseconds firstReading{};
+    std::chrono::nanoseconds lastReading{};
     uint32_t callouts = 0;
     // The start position being tried when the time ran out: every one before it was tried.
     PCRE2_SIZE startWhenStopped = 0;
+
+    // The processor time the call spent as far as the readings tell: none for a quick call.
+    qint64 spentNs() const { return (lastReading - firstReading).count(); }
 };
 
 int watchClock(pcre2_callout_block *block, void *data)
 {
     auto *watch = static_cast<Watch *>(data);
-    if (++watch->callouts % kCalloutsPerClockReading != 0 || threadTime() < watch->deadline)
+    if (++watch->callouts % kCalloutsPerClockReading != 0)
+        return 0;
+    const std::chrono::nanoseconds now = threadTime();
+    if (watch->callouts == kCalloutsPerClockReading) {
+        watch->firstReading = watch->lastReading = now;
+        return 0;
+    }
+    watch->lastReading = now;
+    if (now - watch->firstReading < kCallBudget)
         return 0;
     watch->startWhenStopped = block->start_match;
     return PCRE2_ERROR_CALLOUT;
@@ -181,9 +199,14 @@ PatternMatcher::Pace::Pace(qint64 pauseAfterMs) : pauseAfterMs(pauseAfterMs), wi
     clock.start();
 }
 
-bool PatternMatcher::Pace::due() const
+bool PatternMatcher::Pace::due()
 {
-    return pauseAfterMs >= 0 && clock.elapsed() >= pauseAfterMs;
+    if (pauseAfterMs <= 0)
+        return pauseAfterMs == 0;
+    if (lastStepQuick && ++quickSteps < kQuickStepsPerClockReading)
+        return false;
+    quickSteps = 0;
+    return clock.elapsed() >= pauseAfterMs;
 }
 
 void PatternMatcher::Pace::restart()
@@ -241,7 +264,8 @@ PatternMatcher::Call PatternMatcher::matchOnce(QByteArrayView subject, qsizetype
     if (!isValid() || from > lastStart || from > subject.size())
         return Call::NotFound;
     pcre2_set_offset_limit(m_engine->matchContext, static_cast<PCRE2_SIZE>(lastStart));
-    m_engine->watch = {threadTime() + kCallBudget, 0, static_cast<PCRE2_SIZE>(from)};
+    m_engine->watch = {};
+    m_engine->watch.startWhenStopped = static_cast<PCRE2_SIZE>(from);
     const int status =
         pcre2_match(m_engine->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
                     static_cast<PCRE2_SIZE>(subject.size()), static_cast<PCRE2_SIZE>(from), 0,
@@ -264,10 +288,16 @@ PatternMatcher::Result PatternMatcher::findForward(QByteArrayView subject, qsize
     lastStart = std::min(lastStart, subject.size());
     while (from <= lastStart) {
         const qsizetype windowLast = std::min(lastStart, from + pace.window - 1);
+        // A regular expression's call is timed by its own watch, which reads no clock when the
+        // call is quick, as nearly every call is that finds the next of many matches.
         QElapsedTimer clock;
-        clock.start();
+        if (m_kind == Kind::Literal)
+            clock.start();
         const Call call = matchOnce(subject, from, windowLast, match);
-        adaptWindow(pace, clock.nsecsElapsed());
+        const qint64 spentNs =
+            m_kind == Kind::Literal ? clock.nsecsElapsed() : m_engine->watch.spentNs();
+        adaptWindow(pace, spentNs);
+        pace.markStep(spentNs < kQuickStepNs);
         switch (call) {
         case Call::Found:
             return Result::Found;
@@ -316,6 +346,7 @@ PatternMatcher::Result PatternMatcher::findBackward(QByteArrayView subject, qsiz
             at = nextCharacter(subject, found.start);
         }
         adaptWindow(pace, clock.nsecsElapsed());
+        pace.markStep(false);
         if (call == Call::Limit)
             return Result::TooComplex;
         if (call == Call::OutOfTime) {

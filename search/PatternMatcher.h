@@ -46,12 +46,18 @@ public:
     struct Pace
     {
         explicit Pace(qint64 pauseAfterMs);
-        bool due() const;
+        // Whether the pause is due. After quick steps the clock is read only every few steps:
+        // on a virtual machine reading it costs more than finding a match in dense text.
+        bool due();
         void restart();
+        // Tells whether the step just taken was quick (a few dozen microseconds at most).
+        void markStep(bool quick) { lastStepQuick = quick; }
 
         QElapsedTimer clock;
         qint64 pauseAfterMs;
         qsizetype window;
+        bool lastStepQuick = false;
+        int quickSteps = 0;
     };
 
     // The first match that starts in [from, lastStart]. subject is the whole text, so that

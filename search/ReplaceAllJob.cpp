@@ -201,13 +201,14 @@ void ReplaceAllJob::step()
         while (m_applied < m_pieces.size()) {
             SearchEngine::ReplacedPiece &piece = m_pieces[m_applied];
             const long length = piece.range.end - piece.range.start;
-            TextSearch::replaceRange(
-                *m_editor, {piece.range.start + m_shift, piece.range.end + m_shift}, piece.text);
+            TextSearch::replaceRange(*m_editor,
+                                     {piece.range.start + m_shift, piece.range.end + m_shift},
+                                     piece.text.bytes());
             m_shift += long(piece.text.size()) - length;
             m_made += piece.matches;
             m_bytesApplied += piece.text.size() + length;
             // The editor holds the bytes now: ours go.
-            piece.text = QByteArray();
+            piece.text = OwnPages();
             ++m_applied;
             if (m_applied < m_pieces.size() &&
                 (m_stepClock.hasExpired(kStepMs) ||

@@ -88,7 +88,7 @@ void ReplacementWriter::closePiece()
 {
     if (!m_isOpen)
         return;
-    m_open.text = QByteArray(m_buffer.constData(), m_buffer.size());
+    m_open.text = OwnPages(m_buffer);
     m_closed.push_back(std::move(m_open));
     m_isOpen = false;
     // A piece that grew far beyond the size (one huge match) gives its room back.
@@ -126,7 +126,7 @@ ReplacedText replaceAll(QByteArrayView text, const SearchOptions &options,
     QByteArray result;
     long at = 0;
     for (const ReplacedPiece &piece : writer.takePieces()) {
-        result.append(text.sliced(at, piece.range.start - at)).append(piece.text);
+        result.append(text.sliced(at, piece.range.start - at)).append(piece.text.bytes());
         at = piece.range.end;
     }
     return {result.append(text.sliced(at)), writer.count()};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/OwnPages.h"
 #include "search/SearchEngine.h"
 
 #include <QByteArray>
@@ -12,7 +13,7 @@ namespace SearchEngine {
 struct ReplacedPiece
 {
     MatchRange range;
-    QByteArray text;
+    OwnPages text;
     // Matches replaced within the stretch.
     int matches = 0;
 };

@@ -89,8 +89,13 @@ bool Searcher::isWord(long start, long end) const
 
 Result Searcher::forward(long &from, MatchRange &match, Pace &pace)
 {
-    if (!m_matcher)
-        return found(findInBytes(from, static_cast<long>(m_text.length())), match);
+    if (!m_matcher) {
+        const MatchRange range = findInBytes(from, static_cast<long>(m_text.length()));
+        // Found close by, the next of many matches: as quick as a step gets.
+        constexpr long kQuickScanBytes = 64 << 10;
+        pace.markStep(range.found() && range.start - from <= kQuickScanBytes);
+        return found(range, match);
+    }
     for (;;) {
         const QByteArrayView subject = wholeText(m_text);
         qsizetype at = from;

@@ -675,7 +675,7 @@ void TextSearchTest::writerPieces()
             written << QStringLiteral("%1-%2:%3")
                            .arg(piece.range.start)
                            .arg(piece.range.end)
-                           .arg(QString::fromUtf8(piece.text));
+                           .arg(QString::fromUtf8(piece.text.bytes()));
     }
     QCOMPARE(result, SearchEngine::Result::NotFound);
     QVERIFY(writer.isDone());
