@@ -26,6 +26,9 @@ constexpr uint32_t kCalloutsPerClockReading = 256;
 // The interpreter, used when the JIT cannot compile a pattern, keeps its backtracking frames
 // on the heap: at most this many KiB.
 constexpr uint32_t kHeapLimitKiB = 64 * 1024;
+// The JIT keeps its backtracking on a stack of its own, grown from the first size up to the
+// second as a pattern needs (PCRE2's default of 32 KiB fails on long subjects); a pattern that
+// needs more counts as too complex.
 constexpr PCRE2_SIZE kJitStackStart = 64 * 1024;
 constexpr PCRE2_SIZE kJitStackMax = 8 * 1024 * 1024;
 
@@ -130,6 +133,7 @@ bool isLimit(int status)
 QByteArray bracketNegatedShorthands(QByteArrayView pattern)
 {
     QByteArray result;
+    // Room for the brackets of a few shorthands.
     result.reserve(pattern.size() + 16);
     bool inClass = false;
     bool quoted = false;

@@ -470,6 +470,7 @@ void TestPageCheck::cancelLeavesTheWindowAsItWas()
         QTRY_VERIFY(QApplication::activeModalWidget());
         auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
         QVERIFY(progress);
+        QCOMPARE(progress->windowTitle(), QStringLiteral("检查网页"));
         QCOMPARE(progress->labelText(), QStringLiteral("正在检查网页..."));
         // The text cannot change under the held worker: the editor counts as busy.
         QVERIFY(window.editor()->isBusy());
