@@ -1,12 +1,16 @@
 // Find and replace inside the real window: in a 50 MB page, find-next from the start to a word
-// near the end and replace-all of a word that occurs about 100,000 times; regular expressions
-// over a 5 MB page minified onto one line; and patterns that backtrack without end, which must
-// stop within a second. Besides the time, the longest stretch the window's events wait, which
-// is how long the window would stand still.
+// near the end and replace-all of a word that occurs about 100,000 times; replace-all of a
+// million single characters in a 10 MB page, its undo and redo, and the peak memory of
+// replace-all over 40 MB; regular expressions over a 5 MB page minified onto one line; and
+// patterns that backtrack without end, which must stop within a second. Besides the time, the
+// longest stretch the window's events wait, which is how long the window would stand still.
 #include "bench/GeneratedPage.h"
 #include "bench/QtBenchmarkMain.h"
 
 #include "app/EditorWindow.h"
+#include "checking/PageCheck.h"
+#include "checking/PageCheckWindow.h"
+#include "editor/ScintillaDocument.h"
 #include "editor/SourceEditor.h"
 #include "search/FindJob.h"
 #include "search/ReplaceAllJob.h"
@@ -15,9 +19,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 
 #include <array>
+#include <ctime>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -75,7 +82,9 @@ SourceEditor &bigPage()
     return editorHolding(QStringLiteral("50MB"), searchPage);
 }
 
-// The longest wait of a 1 ms timer while work runs: the window stands still that long.
+// The longest wait of a 1 ms timer while work runs: the window stands still that long. Beside
+// it, the most processor time the window's thread spent between two ticks: what the wait would
+// be on a machine with a core to spare, whatever the load.
 class StallMeter
 {
 public:
@@ -84,6 +93,7 @@ public:
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
         m_since.start();
+        m_cpuSince = threadCpuMs();
         m_timer.start();
     }
     qint64 longestMs()
@@ -91,13 +101,32 @@ public:
         tick();
         return m_longestMs;
     }
+    double longestCpuMs()
+    {
+        tick();
+        return m_longestCpuMs;
+    }
 
 private:
-    void tick() { m_longestMs = std::max(m_longestMs, m_since.restart()); }
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+    void tick()
+    {
+        m_longestMs = std::max(m_longestMs, m_since.restart());
+        const double cpu = threadCpuMs();
+        m_longestCpuMs = std::max(m_longestCpuMs, cpu - m_cpuSince);
+        m_cpuSince = cpu;
+    }
 
     QTimer m_timer;
     QElapsedTimer m_since;
     qint64 m_longestMs = 0;
+    double m_cpuSince = 0;
+    double m_longestCpuMs = 0;
 };
 
 void expectFound(benchmark::State &state, TextSearch::Outcome outcome)
@@ -161,6 +190,216 @@ void replaceAll(benchmark::State &state)
     }
     state.counters["replaced"] = replaced;
     state.counters["longestStallMs"] = double(longestStallMs);
+}
+
+// The pages of the rows below, shown as Open shows files of their size: highlighted up to
+// 20 MB, without highlighting beyond.
+constexpr qsizetype kManyMatchesBytes = qsizetype(10) << 20;
+constexpr qsizetype kMemoryPageBytes = qsizetype(40) << 20;
+constexpr qsizetype kHighlightedUpTo = qsizetype(20) << 20;
+// In the generated 10 MB page about a million letters are d or i.
+constexpr const char16_t *kManyMatchesPattern = u"[di]";
+// Problems in the check list left open beside the editor: about one per 500 bytes.
+constexpr int kCheckListRows = 20000;
+constexpr int kKilobyte = 1024;
+
+SourceEditor &editorShowing(qsizetype pageBytes)
+{
+    const QString name = QStringLiteral("opened %1").arg(pageBytes);
+    SourceEditor &editor = editorHolding(name, [] { return QString(); });
+    if (editor.length() == 0) {
+        const QByteArray utf8 = generatedPage(pageBytes).toUtf8();
+        QsciScintillaBase factory;
+        const bool highlighted = utf8.size() <= kHighlightedUpTo;
+        ScintillaDocument document = ScintillaDocument::create(factory, utf8.size(), highlighted);
+        document.append(utf8);
+        editor.adoptDocument(std::move(document), highlighted);
+        QApplication::processEvents();
+    }
+    return editor;
+}
+
+// A field of /proc/self/status in bytes.
+qint64 statusBytes(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong() * kKilobyte;
+    return -1;
+}
+
+// The memory the process holds now, with the peak (VmHWM) brought down to it.
+qint64 memoryNow()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return statusBytes("VmRSS");
+}
+
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct JobRun
+{
+    TextSearch::ReplacedAll result;
+    double wallMs = 0;
+    double cpuMs = 0;
+    qint64 longestStallMs = 0;
+    double longestStallCpuMs = 0;
+    double cancelMs = 0;
+};
+
+// One replace-all as the find window starts it, its steps run from the window's events;
+// cancelled once its progress reaches cancelAt (never when 0).
+JobRun runJob(SourceEditor &page, const SearchOptions &options, const QString &replacement,
+              double cancelAt = 0)
+{
+    ReplaceAllJob job(page);
+    JobRun run;
+    QEventLoop loop;
+    QElapsedTimer cancelClock;
+    QObject::connect(&job, &ReplaceAllJob::progressed, [&](double done) {
+        if (cancelAt > 0 && done >= cancelAt && !cancelClock.isValid()) {
+            cancelClock.start();
+            job.cancel();
+        }
+    });
+    QObject::connect(&job, &ReplaceAllJob::finished, [&](const TextSearch::ReplacedAll &result) {
+        run.result = result;
+        if (cancelClock.isValid())
+            run.cancelMs = double(cancelClock.nsecsElapsed()) / 1e6;
+        loop.quit();
+    });
+    StallMeter stalls;
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu = processCpuMs();
+    job.start(options, replacement);
+    if (job.isRunning())
+        loop.exec();
+    run.wallMs = double(wall.nsecsElapsed()) / 1e6;
+    run.cpuMs = processCpuMs() - cpu;
+    run.longestStallMs = stalls.longestMs();
+    run.longestStallCpuMs = stalls.longestCpuMs();
+    return run;
+}
+
+double timedMs(const std::function<void()> &work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// A million single-character replacements in a 10 MB page, then its undo and redo, with the
+// page check's problem list open beside the editor or not.
+void replaceAllManyMatches(benchmark::State &state)
+{
+    SourceEditor &page = editorShowing(kManyMatchesBytes);
+    std::unique_ptr<PageCheckWindow> checkList;
+    if (state.range(0) != 0) {
+        PageCheckResult problems;
+        const qsizetype step = page.length() / kCheckListRows;
+        for (int row = 0; row < kCheckListRows; ++row)
+            problems.problems.push_back(
+                {1, 1, row * step, ProblemLevel::Warning, {}, {}, QStringLiteral("x")});
+        checkList = std::make_unique<PageCheckWindow>(page, window.get());
+        checkList->showProblems(problems);
+    }
+    SearchOptions options;
+    options.text = QString::fromUtf16(kManyMatchesPattern);
+    options.regularExpression = true;
+    options.matchCase = true;
+    JobRun run;
+    double undoMs = 0;
+    double redoMs = 0;
+    for (auto _ : state) {
+        run = runJob(page, options, QStringLiteral("x"));
+        state.SetIterationTime(run.wallMs / 1e3);
+        undoMs = timedMs([&] { page.undo(); });
+        redoMs = timedMs([&] { page.redo(); });
+        page.undo();
+    }
+    state.counters["replaced"] = run.result.count;
+    state.counters["cpuMs"] = run.cpuMs;
+    state.counters["longestStallMs"] = double(run.longestStallMs);
+    state.counters["longestStallCpuMs"] = run.longestStallCpuMs;
+    state.counters["undoMs"] = undoMs;
+    state.counters["redoMs"] = redoMs;
+}
+
+// Peak memory of a replace-all above what the process held before it, against the page's text
+// (UTF-8, as the editor holds it): [a-z] by x over 40 MB, and each line four times over 10 MB,
+// which makes the text four times as long.
+void replaceAllPeakMemory(benchmark::State &state)
+{
+    const bool growing = state.range(0) != 0;
+    SourceEditor &page = editorShowing(growing ? kManyMatchesBytes : kMemoryPageBytes);
+    SearchOptions options;
+    options.regularExpression = true;
+    options.matchCase = true;
+    options.text = growing ? QStringLiteral(".+") : QStringLiteral("[a-z]");
+    const QString replacement = growing ? QStringLiteral("\\0\\0\\0\\0") : QStringLiteral("x");
+    const double textBytes = double(page.length());
+    JobRun run;
+    double peakRatio = 0;
+    double keptRatio = 0;
+    double newTextRatio = 0;
+    double undoMs = 0;
+    double redoMs = 0;
+    for (auto _ : state) {
+        const qint64 before = memoryNow();
+        run = runJob(page, options, replacement);
+        state.SetIterationTime(run.wallMs / 1e3);
+        peakRatio = double(statusBytes("VmHWM") - before) / textBytes;
+        keptRatio = double(memoryNow() - before) / textBytes;
+        newTextRatio = double(page.length()) / textBytes;
+        undoMs = timedMs([&] { page.undo(); });
+        redoMs = timedMs([&] { page.redo(); });
+        page.undo();
+    }
+    state.counters["replaced"] = run.result.count;
+    state.counters["textMB"] = textBytes / double(1 << 20);
+    state.counters["newTextRatio"] = newTextRatio;
+    state.counters["peakAboveRatio"] = peakRatio;
+    state.counters["keptAboveRatio"] = keptRatio;
+    state.counters["cpuMs"] = run.cpuMs;
+    state.counters["longestStallMs"] = double(run.longestStallMs);
+    state.counters["longestStallCpuMs"] = run.longestStallCpuMs;
+    state.counters["undoMs"] = undoMs;
+    state.counters["redoMs"] = redoMs;
+}
+
+// 取消 once the progress bar reaches the given percentage of [a-z] by x over 40 MB: how long
+// until the text is as it was, which the row checks.
+void replaceAllCancelled(benchmark::State &state)
+{
+    SourceEditor &page = editorShowing(kMemoryPageBytes);
+    const QByteArray original = page.utf8Text().toByteArray();
+    SearchOptions options;
+    options.regularExpression = true;
+    options.matchCase = true;
+    options.text = QStringLiteral("[a-z]");
+    JobRun run;
+    for (auto _ : state) {
+        run = runJob(page, options, QStringLiteral("x"), double(state.range(0)) / 100);
+        state.SetIterationTime(run.wallMs / 1e3);
+        if (!run.result.cancelled || page.utf8Text() != original)
+            state.SkipWithError("the text changed");
+    }
+    state.counters["cancelMs"] = run.cancelMs;
+    state.counters["longestStallMs"] = double(run.longestStallMs);
+    state.counters["longestStallCpuMs"] = run.longestStallCpuMs;
 }
 
 // Regular expressions over one 5 MB line, found from its start.
@@ -267,6 +506,27 @@ BENCHMARK(replaceAll)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(replaceAllManyMatches)
+    ->ArgName("checkListOpen")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(replaceAllPeakMemory)
+    ->ArgName("growing")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(replaceAllCancelled)
+    ->ArgName("cancelAtPercent")
+    ->Arg(30)
+    ->Arg(85)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(regexOverOneLine)
     ->DenseRange(0, int(kOneLinePatterns.size()) - 1)
     ->Unit(benchmark::kMillisecond)

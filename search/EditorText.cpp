@@ -20,9 +20,3 @@ QByteArrayView EditorText::bytes(qsizetype start, qsizetype end)
                                static_cast<long>(end - start)));
     return {range, end - start};
 }
-
-bool EditorText::isWholeWord(qsizetype start, qsizetype end)
-{
-    return m_editor.SendScintilla(Sci::SCI_ISRANGEWORD, static_cast<unsigned long>(start),
-                                  static_cast<long>(end)) != 0;
-}

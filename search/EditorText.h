@@ -13,8 +13,6 @@ public:
 
     qsizetype length() const override;
     QByteArrayView bytes(qsizetype start, qsizetype end) override;
-    // As the editor has words: its word characters come with the highlighting.
-    bool isWholeWord(qsizetype start, qsizetype end) override;
 
 private:
     SourceEditor &m_editor;

@@ -31,9 +31,13 @@ constexpr const char *kWrappedBackwardText = "已从末尾继续查找";
 constexpr const char *kReplacedText = "已替换 %1 处";
 constexpr const char *kNotReplacedText = "选中的不是匹配项，已查找下一处";
 constexpr const char *kCancelledText = "已取消替换，文本未改变";
+constexpr const char *kProgressTitle = "全部替换";
 constexpr const char *kProgressText = "正在全部替换……";
+constexpr const char *kOutOfMemoryText = "内存不足，已停止替换，文本未改变";
 constexpr const char *kCancelText = "取消";
+// Steps of the progress bar: fine enough that it moves for every few megabytes of a big page.
 constexpr int kProgressSteps = 1000;
+// Work that ends sooner shows no progress window at all.
 constexpr int kProgressDelayMs = 500;
 // Room left between a match and the window moved off it.
 constexpr int kMatchMargin = 8;
@@ -274,6 +278,7 @@ void FindDialog::showReplaceProgress()
     // window offers its caption and close button only, as before.
     m_progress->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowCloseButtonHint);
+    m_progress->setWindowTitle(text(kProgressTitle));
     m_progress->setMinimumDuration(kProgressDelayMs);
     m_progress->setAutoClose(false);
     m_progress->setAutoReset(false);
@@ -327,8 +332,18 @@ void FindDialog::onCounted(int count)
 void FindDialog::onCountStopped(TextSearch::Problem problem)
 {
     m_outcomeText.clear();
-    m_countText =
-        text(problem == TextSearch::Problem::BadPattern ? kBadPatternText : kTooComplexText);
+    switch (problem) {
+    case TextSearch::Problem::BadPattern:
+        m_countText = text(kBadPatternText);
+        break;
+    case TextSearch::Problem::OutOfMemory:
+        m_outcomeText = text(kOutOfMemoryText);
+        break;
+    case TextSearch::Problem::None:
+    case TextSearch::Problem::TooComplex:
+        m_countText = text(kTooComplexText);
+        break;
+    }
     showStatus();
 }
 

@@ -3,8 +3,9 @@
 #include "editor/SourceEditor.h"
 
 namespace {
+// Counting runs in slices this short between keystrokes, so typing into the field stays smooth.
 constexpr qint64 kSliceMs = 20;
-}
+} // namespace
 
 MatchCounter::MatchCounter(SourceEditor &editor, QObject *parent)
     : QObject(parent), m_editor(editor)

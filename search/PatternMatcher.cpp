@@ -20,11 +20,15 @@ constexpr uint32_t kMatchLimit = 10'000'000;
 // after this much, and a start position that alone needs more is given up. Processor time
 // rather than the wall clock, so a busy machine does not turn a sound pattern into a hopeless one.
 constexpr std::chrono::nanoseconds kCallBudget = std::chrono::milliseconds(80);
-// Reading the clock at every callout would cost more than the callouts themselves.
+// Reading the clock at every callout would cost more than the callouts themselves; a call
+// reads it first after this many, so a call that ends sooner reads it not at all.
 constexpr uint32_t kCalloutsPerClockReading = 256;
 // The interpreter, used when the JIT cannot compile a pattern, keeps its backtracking frames
 // on the heap: at most this many KiB.
 constexpr uint32_t kHeapLimitKiB = 64 * 1024;
+// The JIT keeps its backtracking on a stack of its own, grown from the first size up to the
+// second as a pattern needs (PCRE2's default of 32 KiB fails on long subjects); a pattern that
+// needs more counts as too complex.
 constexpr PCRE2_SIZE kJitStackStart = 64 * 1024;
 constexpr PCRE2_SIZE kJitStackMax = 8 * 1024 * 1024;
 
@@ -35,6 +39,10 @@ constexpr qsizetype kFirstWindow = 1024;
 constexpr qsizetype kLargestWindow = qsizetype(1) << 26;
 constexpr qint64 kQuickCallNs = 2'000'000;
 constexpr qint64 kSlowCallNs = 20'000'000;
+// A step this short lets the pace skip its clock: a run of kQuickStepsPerClockReading of them
+// stays under a few milliseconds.
+constexpr qint64 kQuickStepNs = 50'000;
+constexpr int kQuickStepsPerClockReading = 64;
 
 // The first position at or after at that is not inside a character. Bytes that form no
 // character are barriers the engine never matches across, so skipping at most three
@@ -75,18 +83,31 @@ std::chrono::nanoseconds threadTime()
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+// One call's watch on the time its thread spends: the budget starts at the first reading.
 struct Watch
 {
-    std::chrono::nanoseconds deadline{};
+    std::chrono::nanoseconds firstReading{};
+    std::chrono::nanoseconds lastReading{};
     uint32_t callouts = 0;
     // The start position being tried when the time ran out: every one before it was tried.
     PCRE2_SIZE startWhenStopped = 0;
+
+    // The processor time the call spent as far as the readings tell: none for a quick call.
+    qint64 spentNs() const { return (lastReading - firstReading).count(); }
 };
 
 int watchClock(pcre2_callout_block *block, void *data)
 {
     auto *watch = static_cast<Watch *>(data);
-    if (++watch->callouts % kCalloutsPerClockReading != 0 || threadTime() < watch->deadline)
+    if (++watch->callouts % kCalloutsPerClockReading != 0)
+        return 0;
+    const std::chrono::nanoseconds now = threadTime();
+    if (watch->callouts == kCalloutsPerClockReading) {
+        watch->firstReading = watch->lastReading = now;
+        return 0;
+    }
+    watch->lastReading = now;
+    if (now - watch->firstReading < kCallBudget)
         return 0;
     watch->startWhenStopped = block->start_match;
     return PCRE2_ERROR_CALLOUT;
@@ -112,6 +133,7 @@ bool isLimit(int status)
 QByteArray bracketNegatedShorthands(QByteArrayView pattern)
 {
     QByteArray result;
+    // Room for the brackets of a few shorthands.
     result.reserve(pattern.size() + 16);
     bool inClass = false;
     bool quoted = false;
@@ -181,9 +203,14 @@ PatternMatcher::Pace::Pace(qint64 pauseAfterMs) : pauseAfterMs(pauseAfterMs), wi
     clock.start();
 }
 
-bool PatternMatcher::Pace::due() const
+bool PatternMatcher::Pace::due()
 {
-    return pauseAfterMs >= 0 && clock.elapsed() >= pauseAfterMs;
+    if (pauseAfterMs <= 0)
+        return pauseAfterMs == 0;
+    if (lastStepQuick && ++quickSteps < kQuickStepsPerClockReading)
+        return false;
+    quickSteps = 0;
+    return clock.elapsed() >= pauseAfterMs;
 }
 
 void PatternMatcher::Pace::restart()
@@ -241,7 +268,8 @@ PatternMatcher::Call PatternMatcher::matchOnce(QByteArrayView subject, qsizetype
     if (!isValid() || from > lastStart || from > subject.size())
         return Call::NotFound;
     pcre2_set_offset_limit(m_engine->matchContext, static_cast<PCRE2_SIZE>(lastStart));
-    m_engine->watch = {threadTime() + kCallBudget, 0, static_cast<PCRE2_SIZE>(from)};
+    m_engine->watch = {};
+    m_engine->watch.startWhenStopped = static_cast<PCRE2_SIZE>(from);
     const int status =
         pcre2_match(m_engine->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
                     static_cast<PCRE2_SIZE>(subject.size()), static_cast<PCRE2_SIZE>(from), 0,
@@ -264,10 +292,16 @@ PatternMatcher::Result PatternMatcher::findForward(QByteArrayView subject, qsize
     lastStart = std::min(lastStart, subject.size());
     while (from <= lastStart) {
         const qsizetype windowLast = std::min(lastStart, from + pace.window - 1);
+        // A regular expression's call is timed by its own watch, which reads no clock when the
+        // call is quick, as nearly every call is that finds the next of many matches.
         QElapsedTimer clock;
-        clock.start();
+        if (m_kind == Kind::Literal)
+            clock.start();
         const Call call = matchOnce(subject, from, windowLast, match);
-        adaptWindow(pace, clock.nsecsElapsed());
+        const qint64 spentNs =
+            m_kind == Kind::Literal ? clock.nsecsElapsed() : m_engine->watch.spentNs();
+        adaptWindow(pace, spentNs);
+        pace.markStep(spentNs < kQuickStepNs);
         switch (call) {
         case Call::Found:
             return Result::Found;
@@ -316,6 +350,7 @@ PatternMatcher::Result PatternMatcher::findBackward(QByteArrayView subject, qsiz
             at = nextCharacter(subject, found.start);
         }
         adaptWindow(pace, clock.nsecsElapsed());
+        pace.markStep(false);
         if (call == Call::Limit)
             return Result::TooComplex;
         if (call == Call::OutOfTime) {
@@ -351,18 +386,19 @@ PatternMatcher::Result PatternMatcher::matchesExactly(QByteArrayView subject, qs
     return Result::TooComplex;
 }
 
-QByteArray PatternMatcher::substitute(QByteArrayView subject, QByteArrayView replacement) const
+void PatternMatcher::appendSubstitute(QByteArray &into, QByteArrayView subject,
+                                      QByteArrayView replacement) const
 {
-    if (m_kind == Kind::Literal || !isValid())
-        return replacement.toByteArray();
+    if (m_kind == Kind::Literal || !isValid()) {
+        into.append(replacement);
+        return;
+    }
     const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(m_engine->matchData);
     const uint32_t groups = pcre2_get_ovector_count(m_engine->matchData);
-    QByteArray result;
-    result.reserve(replacement.size());
     for (qsizetype i = 0; i < replacement.size(); ++i) {
         const char c = replacement[i];
         if (c != '\\' || i + 1 == replacement.size()) {
-            result.append(c);
+            into.append(c);
             continue;
         }
         const char next = replacement[++i];
@@ -370,7 +406,7 @@ QByteArray PatternMatcher::substitute(QByteArrayView subject, QByteArrayView rep
             const auto group = static_cast<uint32_t>(next - '0');
             if (group < groups && ovector[2 * group] != PCRE2_UNSET &&
                 ovector[2 * group + 1] >= ovector[2 * group])
-                result.append(subject.sliced(
+                into.append(subject.sliced(
                     static_cast<qsizetype>(ovector[2 * group]),
                     static_cast<qsizetype>(ovector[2 * group + 1] - ovector[2 * group])));
             continue;
@@ -382,12 +418,11 @@ QByteArray PatternMatcher::substitute(QByteArrayView subject, QByteArrayView rep
             std::find_if(std::begin(kEscapes), std::end(kEscapes),
                          [next](const auto &entry) { return entry.first == next; });
         if (escape != std::end(kEscapes)) {
-            result.append(escape->second);
+            into.append(escape->second);
         } else {
             // An unknown escape stays as it was typed.
-            result.append('\\');
+            into.append('\\');
             --i;
         }
     }
-    return result;
 }

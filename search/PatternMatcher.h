@@ -46,12 +46,18 @@ public:
     struct Pace
     {
         explicit Pace(qint64 pauseAfterMs);
-        bool due() const;
+        // Whether the pause is due. After quick steps the clock is read only every few steps:
+        // on a virtual machine reading it costs more than finding a match in dense text.
+        bool due();
         void restart();
+        // Tells whether the step just taken was quick (a few dozen microseconds at most).
+        void markStep(bool quick) { lastStepQuick = quick; }
 
         QElapsedTimer clock;
         qint64 pauseAfterMs;
         qsizetype window;
+        bool lastStepQuick = false;
+        int quickSteps = 0;
     };
 
     // The first match that starts in [from, lastStart]. subject is the whole text, so that
@@ -66,10 +72,11 @@ public:
     // Whether a match starts exactly at start and ends exactly at end.
     Result matchesExactly(QByteArrayView subject, qsizetype start, qsizetype end);
 
-    // The replacement text for the last match found: in a regular expression's replacement
-    // \0 … \9 stand for its groups and \a \b \f \n \r \t \v \\ for those characters; a literal
-    // pattern's replacement is taken as it is.
-    QByteArray substitute(QByteArrayView subject, QByteArrayView replacement) const;
+    // Appends the replacement text for the last match found to into: in a regular expression's
+    // replacement \0 … \9 stand for its groups and \a \b \f \n \r \t \v \\ for those
+    // characters; a literal pattern's replacement is taken as it is.
+    void appendSubstitute(QByteArray &into, QByteArrayView subject,
+                          QByteArrayView replacement) const;
 
 private:
     enum class Call { Found, NotFound, Limit, OutOfTime };

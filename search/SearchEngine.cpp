@@ -13,6 +13,15 @@ QByteArrayView wholeText(TextSource &text)
     return text.bytes(0, text.length());
 }
 
+std::shared_ptr<PatternMatcher> compile(const SearchOptions &options)
+{
+    return std::make_shared<PatternMatcher>(options.text,
+                                            options.regularExpression
+                                                ? PatternMatcher::Kind::RegularExpression
+                                                : PatternMatcher::Kind::Literal,
+                                            !options.matchCase);
+}
+
 // The compiled pattern of the last search, kept while the options stay the same: the find
 // window counts in slices and F3 repeats the search.
 std::shared_ptr<PatternMatcher> matcherFor(const SearchOptions &options)
@@ -28,11 +37,7 @@ std::shared_ptr<PatternMatcher> matcherFor(const SearchOptions &options)
     static std::shared_ptr<PatternMatcher> last;
     const Key key{options.text, options.regularExpression, !options.matchCase};
     if (!last || key != lastKey) {
-        last = std::make_shared<PatternMatcher>(options.text,
-                                                options.regularExpression
-                                                    ? PatternMatcher::Kind::RegularExpression
-                                                    : PatternMatcher::Kind::Literal,
-                                                key.caseless);
+        last = compile(options);
         lastKey = key;
     }
     return last;
@@ -48,11 +53,11 @@ Result found(MatchRange range, MatchRange &match)
 
 } // namespace
 
-Searcher::Searcher(TextSource &text, const SearchOptions &options)
+Searcher::Searcher(TextSource &text, const SearchOptions &options, Matcher matcher)
     : m_text(text), m_options(options), m_pattern(options.text.toUtf8())
 {
     if (options.regularExpression || !(options.matchCase || casesAreAscii(options.text)))
-        m_matcher = matcherFor(options);
+        m_matcher = matcher == Matcher::Kept ? matcherFor(options) : compile(options);
 }
 
 // Plain text straight in the bytes: no engine is needed for it.
@@ -84,8 +89,13 @@ bool Searcher::isWord(long start, long end) const
 
 Result Searcher::forward(long &from, MatchRange &match, Pace &pace)
 {
-    if (!m_matcher)
-        return found(findInBytes(from, static_cast<long>(m_text.length())), match);
+    if (!m_matcher) {
+        const MatchRange range = findInBytes(from, static_cast<long>(m_text.length()));
+        // Found close by, the next of many matches: as quick as a step gets.
+        constexpr long kQuickScanBytes = 64 << 10;
+        pace.markStep(range.found() && range.start - from <= kQuickScanBytes);
+        return found(range, match);
+    }
     for (;;) {
         const QByteArrayView subject = wholeText(m_text);
         qsizetype at = from;
@@ -138,7 +148,17 @@ Result Searcher::exactly(long start, long end)
 
 QByteArray Searcher::replacementFor(const QByteArray &replacement) const
 {
-    return m_matcher ? m_matcher->substitute(wholeText(m_text), replacement) : replacement;
+    QByteArray result;
+    appendReplacement(result, replacement);
+    return result;
+}
+
+void Searcher::appendReplacement(QByteArray &into, const QByteArray &replacement) const
+{
+    if (m_matcher)
+        m_matcher->appendSubstitute(into, wholeText(m_text), replacement);
+    else
+        into.append(replacement);
 }
 
 FindRun::FindRun(TextSource &text, const SearchOptions &options, long selectionStart,
@@ -189,7 +209,8 @@ bool FindRun::run(Pace &pace)
             // An empty match where the caret stands would be found again and again.
             if (m_pass == Pass::Onward && !m_options.backwards && match.start == match.end &&
                 match.end == m_selectionStart && m_selectionEnd < m_text.length()) {
-                startPass(Pass::PastEmptyMatch, long(m_text.positionAfter(m_selectionEnd)));
+                startPass(Pass::PastEmptyMatch,
+                          long(m_text.positionAfterEmptyMatch(m_selectionEnd)));
                 break;
             }
             return finish(
@@ -247,7 +268,7 @@ void countMatches(TextSource &text, const SearchOptions &options, MatchCount &co
             count.done = match.end >= text.length();
             count.position = match.end > match.start
                                  ? match.end
-                                 : static_cast<long>(text.positionAfter(match.end));
+                                 : static_cast<long>(text.positionAfterEmptyMatch(match.end));
             if (!count.done && pace.due()) {
                 count.window = pace.window;
                 return;
@@ -255,72 +276,6 @@ void countMatches(TextSource &text, const SearchOptions &options, MatchCount &co
             break;
         }
     }
-}
-
-ReplacementPlan::ReplacementPlan(TextSource &text, const SearchOptions &options,
-                                 const QString &replacement)
-    : m_text(text), m_options(options), m_replacement(replacement.toUtf8()),
-      m_searcher(text, options)
-{
-}
-
-Result ReplacementPlan::collect(Pace &pace, int limit)
-{
-    int found = 0;
-    while (!m_done) {
-        MatchRange match;
-        const Result result = m_searcher.forward(m_position, match, pace);
-        if (result == Result::Paused || result == Result::TooComplex)
-            return result;
-        if (result == Result::NotFound)
-            break;
-        m_replacements.push_back({match, m_searcher.replacementFor(m_replacement)});
-        // After an empty match the search goes on one character later, so it ends.
-        if (match.end > match.start)
-            m_position = match.end;
-        else if (match.end >= m_text.length())
-            break;
-        else
-            m_position = static_cast<long>(m_text.positionAfter(match.end));
-        if (pace.due() || (limit > 0 && ++found >= limit))
-            return Result::Paused;
-    }
-    m_done = true;
-    return Result::NotFound;
-}
-
-double ReplacementPlan::shareSearched() const
-{
-    if (m_done)
-        return 1;
-    return double(m_position) / double(std::max<qsizetype>(m_text.length(), 1));
-}
-
-QByteArray applied(QByteArrayView text, const std::vector<Replacement> &replacements)
-{
-    QByteArray result;
-    result.reserve(text.size());
-    qsizetype at = 0;
-    for (const Replacement &replacement : replacements) {
-        result.append(text.sliced(at, replacement.range.start - at)).append(replacement.text);
-        at = replacement.range.end;
-    }
-    return result.append(text.sliced(at));
-}
-
-ReplacedText replaceAll(QByteArrayView text, const SearchOptions &options,
-                        const QString &replacement)
-{
-    if (options.text.isEmpty())
-        return {text.toByteArray()};
-    ByteText source(text);
-    ReplacementPlan plan(source, options, replacement);
-    if (plan.isBad())
-        return {text.toByteArray(), 0, Problem::BadPattern};
-    Pace pace(-1);
-    if (plan.collect(pace) == Result::TooComplex)
-        return {text.toByteArray(), 0, Problem::TooComplex};
-    return {applied(text, plan.replacements()), int(plan.replacements().size())};
 }
 
 } // namespace SearchEngine

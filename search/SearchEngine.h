@@ -33,7 +33,7 @@ struct MatchRange
     bool operator==(const MatchRange &) const = default;
 };
 
-// Finding, counting and planning replacements over any UTF-8 text, with no window: plain text
+// Finding, counting and writing replacements over any UTF-8 text, with no window: plain text
 // is looked for at memory speed; regular expressions, and plain text whose case goes beyond
 // ASCII, go through a bounded engine, so no pattern can end the program or run for long.
 namespace SearchEngine {
@@ -44,8 +44,9 @@ constexpr qint64 kFindLimitMs = 1000;
 
 enum class Outcome { Found, FoundAfterWrap, NotFound, BadPattern, TooComplex };
 
-// Why a search stopped short of its end.
-enum class Problem { None, BadPattern, TooComplex };
+// Why a search stopped short of its end; Replace All may also run out of memory for the new
+// text.
+enum class Problem { None, BadPattern, TooComplex, OutOfMemory };
 
 using Result = PatternMatcher::Result;
 using Pace = PatternMatcher::Pace;
@@ -56,7 +57,11 @@ using Pace = PatternMatcher::Pace;
 class Searcher
 {
 public:
-    Searcher(TextSource &text, const SearchOptions &options);
+    // The compiled pattern a search runs: the one kept for the last options given, or one of
+    // its own, which a search on another thread than the window's needs.
+    enum class Matcher { Kept, Own };
+
+    Searcher(TextSource &text, const SearchOptions &options, Matcher matcher = Matcher::Kept);
 
     bool isBad() const { return m_matcher && !m_matcher->isValid(); }
 
@@ -68,6 +73,8 @@ public:
     Result exactly(long start, long end);
     // What replaces the match found last: groups stand in for \0 … \9 in a regular expression's.
     QByteArray replacementFor(const QByteArray &replacement) const;
+    // The same, appended to into.
+    void appendReplacement(QByteArray &into, const QByteArray &replacement) const;
 
 private:
     MatchRange findInBytes(long from, long to) const;
@@ -136,51 +143,5 @@ struct MatchCount
 // Counts on from where count stands for about budgetMs milliseconds, or to the end.
 void countMatches(TextSource &text, const SearchOptions &options, MatchCount &count,
                   qint64 budgetMs);
-
-struct Replacement
-{
-    MatchRange range;
-    QByteArray text;
-};
-
-// Replace All's search: every match of the unchanged text and what replaces it, found in
-// slices. Applying them in order afterwards moves a buffer's gap only from one to the next.
-class ReplacementPlan
-{
-public:
-    ReplacementPlan(TextSource &text, const SearchOptions &options, const QString &replacement);
-
-    bool isBad() const { return m_searcher.isBad(); }
-    // Finds on until the end, until pace is due or until at most limit more matches were found
-    // (no limit when 0): Paused when there is more to find, NotFound at the end.
-    Result collect(Pace &pace, int limit = 0);
-    // The share of the text searched so far (0 … 1).
-    double shareSearched() const;
-
-    const std::vector<Replacement> &replacements() const { return m_replacements; }
-
-private:
-    TextSource &m_text;
-    SearchOptions m_options;
-    QByteArray m_replacement;
-    Searcher m_searcher;
-    long m_position = 0;
-    bool m_done = false;
-    std::vector<Replacement> m_replacements;
-};
-
-// text with every replacement made, in order.
-QByteArray applied(QByteArrayView text, const std::vector<Replacement> &replacements);
-
-struct ReplacedText
-{
-    QByteArray text;
-    int count = 0;
-    Problem problem = Problem::None;
-};
-
-// Every match of text replaced, at once.
-ReplacedText replaceAll(QByteArrayView text, const SearchOptions &options,
-                        const QString &replacement);
 
 } // namespace SearchEngine

@@ -21,7 +21,7 @@ long selectionEnd(SourceEditor &editor)
 
 } // namespace
 
-void replaceRange(SourceEditor &editor, MatchRange range, const QByteArray &replacement)
+void replaceRange(SourceEditor &editor, MatchRange range, QByteArrayView replacement)
 {
     editor.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(range.start),
                          range.end);

@@ -32,7 +32,7 @@ void countMatches(SourceEditor &editor, const SearchOptions &options, MatchCount
                   qint64 budgetMs);
 
 // Puts replacement in place of range, as one edit.
-void replaceRange(SourceEditor &editor, MatchRange range, const QByteArray &replacement);
+void replaceRange(SourceEditor &editor, MatchRange range, QByteArrayView replacement);
 
 // What Replace All did.
 struct ReplacedAll

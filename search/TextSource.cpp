@@ -6,9 +6,15 @@
 
 namespace {
 
+// The classes the editing control gives characters of a UTF-8 document when no one sets its
+// word characters (this editor never does, highlighted or not): so a whole word found here is
+// one the editor's own word moves stop at.
 enum class CharacterClass { Space, NewLine, Word, Punctuation };
 
+// What a byte that starts no well-formed character counts as: punctuation, as the editor has it.
 constexpr char32_t kReplacementCharacter = 0xFFFD;
+// Bytes of the longest UTF-8 character: as far as a look at one character reads.
+constexpr qsizetype kLongestCharacter = 4;
 
 struct Character
 {
@@ -39,7 +45,7 @@ Character characterAt(QByteArrayView bytes)
 // The character that ends where bytes end.
 char32_t characterBefore(QByteArrayView bytes)
 {
-    for (qsizetype width = 2; width <= 4 && width <= bytes.size(); ++width) {
+    for (qsizetype width = 2; width <= kLongestCharacter && width <= bytes.size(); ++width) {
         const QByteArrayView tail = bytes.last(width);
         const Character character = characterAt(tail);
         if (character.width == width)
@@ -102,17 +108,19 @@ bool TextSource::isWholeWord(qsizetype start, qsizetype end)
     if (start >= end || start >= size || end > size)
         return false;
     // A word starts where a word or a run of punctuation begins, and ends where one ends.
-    const CharacterClass first = classOf(characterAt(bytes(start, std::min(size, start + 4))).code);
+    const CharacterClass first =
+        classOf(characterAt(bytes(start, std::min(size, start + kLongestCharacter))).code);
     if (!startsPart(first))
         return false;
-    if (start > 0 &&
-        classOf(characterBefore(bytes(std::max<qsizetype>(0, start - 4), start))) == first)
+    if (start > 0 && classOf(characterBefore(
+                         bytes(std::max<qsizetype>(0, start - kLongestCharacter), start))) == first)
         return false;
     const CharacterClass last =
-        classOf(characterBefore(bytes(std::max<qsizetype>(0, end - 4), end)));
+        classOf(characterBefore(bytes(std::max<qsizetype>(0, end - kLongestCharacter), end)));
     if (!startsPart(last))
         return false;
-    return end == size || classOf(characterAt(bytes(end, std::min(size, end + 4))).code) != last;
+    return end == size ||
+           classOf(characterAt(bytes(end, std::min(size, end + kLongestCharacter))).code) != last;
 }
 
 qsizetype TextSource::positionAfter(qsizetype position)
@@ -120,5 +128,13 @@ qsizetype TextSource::positionAfter(qsizetype position)
     const qsizetype size = length();
     if (position >= size)
         return size;
-    return position + characterAt(bytes(position, std::min(size, position + 4))).width;
+    return position +
+           characterAt(bytes(position, std::min(size, position + kLongestCharacter))).width;
+}
+
+qsizetype TextSource::positionAfterEmptyMatch(qsizetype position)
+{
+    if (position + 1 < length() && bytes(position, position + 2) == "\r\n")
+        return position + 2;
+    return positionAfter(position);
 }

@@ -23,7 +23,7 @@ using namespace TestSupport;
 namespace {
 
 // Work that runs the window's events while it holds the document, and when the other command
-// comes: before or after the progress dialog shows, or between two replacements.
+// comes: before or after the progress dialog shows, or while Replace All's worker searches.
 enum class Work { SaveBeforeProgress, SaveWithProgress, OpenWithProgress, ReplaceAll };
 // The command that comes in the middle of it.
 enum class Arrival { Drop, FindNext, Close, NewPage };
@@ -191,13 +191,12 @@ void CommandHoldTest::commandWaitsForTheWork()
         ranInTheMiddle = arrivalRan();
         noticeInTheMiddle = window.statusPanes()->passingNotice();
     };
-    // Before the save's progress shows, its event loop runs this; Replace All changes the text.
+    // Before the save's progress shows, its event loop runs this, as the window's does while
+    // Replace All's worker searches.
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, arriveInTheMiddle);
-    if (work == Work::SaveBeforeProgress)
+    if (work == Work::SaveBeforeProgress || work == Work::ReplaceAll)
         poll.start(0);
-    if (work == Work::ReplaceAll)
-        connect(editor, &SourceEditor::contentChanged, this, arriveInTheMiddle);
 
     bool askedWhileBusy = false;
     QList<ExpectedWindow> expected;
@@ -229,7 +228,6 @@ void CommandHoldTest::commandWaitsForTheWork()
         },
         expected);
     find.close();
-    disconnect(editor, &SourceEditor::contentChanged, this, nullptr);
 
     QCOMPARE(faults, QString());
     QVERIFY(arrived);

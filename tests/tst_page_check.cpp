@@ -555,6 +555,7 @@ void TestPageCheck::cancelEndsTheHelperAtOnce()
     const QString faults =
         runAnswering([&] { window.pageCheck().checkAndShow(); },
                      {heldCheck(window.pageCheck(), [&](QProgressDialog *progress) {
+                         QCOMPARE(progress->windowTitle(), QStringLiteral("检查网页"));
                          QCOMPARE(progress->labelText(), QStringLiteral("正在检查网页..."));
                          // The text cannot change under the helper: the editor counts as busy.
                          QVERIFY(window.editor()->isBusy());

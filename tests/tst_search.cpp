@@ -5,6 +5,7 @@
 #include "editing/GoToLine.h"
 #include "editor/ScintillaDocument.h"
 #include "editor/SourceEditor.h"
+#include "editor/WorkerGate.h"
 #include "search/FindDialog.h"
 #include "search/FindJob.h"
 #include "search/MatchCounter.h"
@@ -70,6 +71,40 @@ ReplaceAllJob &replaceAllJob(FindDialog &dialog)
     return *dialog.findChild<ReplaceAllJob *>();
 }
 
+// A stray byte of a file as the editor keeps it: a character of a private range.
+QByteArray strayMark(unsigned char byte)
+{
+    const char32_t code = 0x10FE00 + byte;
+    return QString::fromUcs4(&code, 1).toUtf8();
+}
+
+// Shows UTF-8 text as the editor shows a file it opened: highlighted, or as a big file is,
+// without highlighting.
+bool showText(SourceEditor &editor, const QByteArray &utf8, bool highlighted)
+{
+    QsciScintillaBase factory;
+    ScintillaDocument document = ScintillaDocument::create(factory, utf8.size(), highlighted);
+    if (!document.append(utf8))
+        return false;
+    editor.adoptDocument(std::move(document), highlighted);
+    return true;
+}
+
+// Holds the workers at their gate from its start when asked to, until it is opened or goes.
+class GateHold
+{
+public:
+    explicit GateHold(bool hold)
+    {
+        if (hold)
+            WorkerGate::close();
+    }
+    ~GateHold() { open(); }
+    GateHold(const GateHold &) = delete;
+    GateHold &operator=(const GateHold &) = delete;
+    void open() { WorkerGate::open(); }
+};
+
 } // namespace
 
 class SearchTest : public QObject
@@ -96,12 +131,18 @@ private Q_SLOTS:
 
     void replaceAll_data();
     void replaceAll();
+    void selectionFollowsTheReplacements_data();
+    void selectionFollowsTheReplacements();
     void replaceOneAtATime();
     void replaceAllRunsInSteps();
-    void replaceAllHeldBetweenSteps_data();
-    void replaceAllHeldBetweenSteps();
+    void replaceAllStopped_data();
+    void replaceAllStopped();
+    void progressWindowOfReplaceAll();
+    void windowGoesDuringReplaceAll_data();
     void windowGoesDuringReplaceAll();
     void fieldsTakeLongTexts();
+    void wholeWordInTheEditor_data();
+    void wholeWordInTheEditor();
 
     void parsePlace_data();
     void parsePlace();
@@ -434,64 +475,142 @@ void SearchTest::findRunsInSlices()
 
 void SearchTest::replaceAll_data()
 {
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("options");
     QTest::addColumn<QString>("replacement");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("piecePerMatch");
 
-    QTest::newRow("plain") << "a-A-a"
-                           << "a"
-                           << ""
-                           << "bb"
-                           << "bb-bb-bb" << 3;
-    QTest::newRow("whole word") << "cat concat cat."
-                                << "cat"
-                                << "w"
-                                << "dog"
-                                << "dog concat dog." << 2;
-    QTest::newRow("groups") << "lee@home, kim@work"
-                            << R"((\w+)@(\w+))"
-                            << "r"
-                            << R"(\2:\1)"
-                            << "home:lee, work:kim" << 2;
-    QTest::newRow("empty matches") << "ab"
-                                   << "x*"
-                                   << "r"
-                                   << "-"
-                                   << "-a-b-" << 3;
-    QTest::newRow("nothing to replace") << "abc"
-                                        << "z"
-                                        << ""
-                                        << "y"
-                                        << "abc" << 0;
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        const char *pattern;
+        const char *options;
+        const char *replacement;
+        QByteArray expected;
+        int count;
+    };
+    const QByteArray e4 = strayMark(0xE4);
+    const QByteArray b8 = strayMark(0xB8);
+    const QByteArray ad = strayMark(0xAD);
+    const Case cases[] = {
+        {"literal", "a-A-a", "a", "", "bb", "bb-bb-bb", 3},
+        {"whole word", "cat concat cat.", "cat", "w", "dog", "dog concat dog.", 2},
+        {"groups", "lee@home, kim@work", R"((\w+)@(\w+))", "r", R"(\2:\1)", "home:lee, work:kim",
+         2},
+        {"grows fourfold", "ab中", ".", "r", R"(\0\0\0\0)", "aaaabbbb中中中中", 3},
+        {"Chinese class", "丰中乐文", "[中文]", "r", "X", "丰X乐X", 2},
+        // Removing what stands between stray bytes leaves them marks: they never join into 中.
+        {"stray marks beside a match", e4 + "X" + b8 + ad, "X", "", "", e4 + b8 + ad, 1},
+        {"any character takes a whole mark", e4 + "中" + ad, ".", "r", R"([\0])",
+         "[" + e4 + "][中][" + ad + "]", 3},
+        {"LF to CR LF", "a\r\nb\nc", R"(\r?\n)", "r", R"(\r\n)", "a\r\nb\r\nc", 2},
+        {"line ends of both kinds", "a\r\nb\n", "$", "r", ";", "a;\r\nb;\n;", 3},
+        {"replacement holds the pattern", "ab ab", "ab", "", "abab", "abab abab", 2},
+        {"empty matches", "ab", "x*", "r", "-", "-a-b-", 3},
+        {"nothing to replace", "abc", "z", "", "y", "abc", 0},
+    };
+    for (const Case &entry : cases)
+        for (const bool piecePerMatch : {false, true})
+            QTest::addRow("%s, %s", entry.name, piecePerMatch ? "a piece per match" : "big pieces")
+                << entry.text << QString::fromUtf8(entry.pattern)
+                << QString::fromUtf8(entry.options) << QString::fromUtf8(entry.replacement)
+                << entry.expected << entry.count << piecePerMatch;
 }
 
+// Replace All comes to the text written out here, with the size pane's running count exact;
+// one undo takes all of it back and only it, and redo makes it again.
 void SearchTest::replaceAll()
 {
-    QFETCH(QString, text);
+    QFETCH(QByteArray, text);
     QFETCH(QString, pattern);
     QFETCH(QString, options);
     QFETCH(QString, replacement);
-    QFETCH(QString, expected);
+    QFETCH(QByteArray, expected);
     QFETCH(int, count);
+    QFETCH(bool, piecePerMatch);
 
     SourceEditor &editor = *m_window->editor();
-    editor.setText(QStringLiteral("before"));
-    editor.selectAll();
-    editor.replaceSelectedText(text);
+    QVERIFY(showText(editor, text, true));
     FindDialog &dialog = openFind(pattern, options, true);
     named<QLineEdit>(&dialog, QStringLiteral("replaceText"))->setText(replacement);
+    ReplaceAllJob &job = replaceAllJob(dialog);
+    if (piecePerMatch)
+        job.setPieces(1, 0, 1);
     QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("replaceAll")), Qt::LeftButton);
-    QCOMPARE(editor.text(), expected);
+    QTRY_VERIFY(!job.isRunning());
+    QCOMPARE(editor.utf8Text().toByteArray(), expected);
     QVERIFY(dialog.status().contains(QStringLiteral("已替换 %1 处").arg(count)));
-
-    // One undo takes the whole replacement back, and only it.
-    if (count == 0)
+    QCOMPARE(editor.encodedSize(), editor.countEncodedSize());
+    if (count == 0) {
+        QVERIFY(!editor.isUndoAvailable());
         return;
+    }
     editor.undo();
-    QCOMPARE(editor.text(), text);
+    QCOMPARE(editor.utf8Text().toByteArray(), text);
+    QVERIFY(!editor.isUndoAvailable());
+    QCOMPARE(editor.encodedSize(), editor.countEncodedSize());
+    editor.redo();
+    QCOMPARE(editor.utf8Text().toByteArray(), expected);
+    QCOMPARE(editor.encodedSize(), editor.countEncodedSize());
+}
+
+void SearchTest::selectionFollowsTheReplacements_data()
+{
+    QTest::addColumn<long>("anchor");
+    QTest::addColumn<long>("caret");
+    QTest::addColumn<long>("anchorAfter");
+    QTest::addColumn<long>("caretAfter");
+    QTest::addColumn<bool>("piecePerMatch");
+
+    // In "cat dog cat\r\nend", each cat becomes tiger.
+    struct Case
+    {
+        const char *name;
+        long anchor, caret, anchorAfter, caretAfter;
+    };
+    const Case cases[] = {
+        {"caret before the first match", 0, 0, 0, 0},
+        {"caret inside a match", 1, 1, 0, 0},
+        {"caret at a match's end", 3, 3, 0, 0},
+        {"caret between matches", 5, 5, 7, 7},
+        {"selection across a match", 4, 9, 6, 10},
+        {"caret after the last match", 14, 14, 18, 18},
+        {"selection made backwards", 14, 5, 18, 7},
+    };
+    for (const Case &entry : cases)
+        for (const bool piecePerMatch : {false, true})
+            QTest::addRow("%s, %s", entry.name, piecePerMatch ? "a piece per match" : "big pieces")
+                << entry.anchor << entry.caret << entry.anchorAfter << entry.caretAfter
+                << piecePerMatch;
+}
+
+// The selection ends where they would be had each match been replaced on its own, however
+// the new text was put in place.
+void SearchTest::selectionFollowsTheReplacements()
+{
+    QFETCH(long, anchor);
+    QFETCH(long, caret);
+    QFETCH(long, anchorAfter);
+    QFETCH(long, caretAfter);
+    QFETCH(bool, piecePerMatch);
+
+    SourceEditor &editor = *m_window->editor();
+    editor.setText(QStringLiteral("cat dog cat\r\nend"));
+    FindDialog &dialog = openFind(QStringLiteral("cat"), QString(), true);
+    named<QLineEdit>(&dialog, QStringLiteral("replaceText"))->setText(QStringLiteral("tiger"));
+    ReplaceAllJob &job = replaceAllJob(dialog);
+    if (piecePerMatch)
+        job.setPieces(1, 0, 1);
+    editor.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+    QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("replaceAll")), Qt::LeftButton);
+    QTRY_VERIFY(!job.isRunning());
+    QCOMPARE(editor.text(), QStringLiteral("tiger dog tiger\r\nend"));
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETANCHOR), anchorAfter);
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETCURRENTPOS), caretAfter);
 }
 
 // A pasted data: address is longer than a line field holds by default.
@@ -504,7 +623,7 @@ void SearchTest::fieldsTakeLongTexts()
     FindDialog &dialog = openFind(found, QString(), true);
     named<QLineEdit>(&dialog, QStringLiteral("replaceText"))->setText(replacement);
     QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("replaceAll")), Qt::LeftButton);
-    QCOMPARE(editor.text(), QLatin1Char('<') + replacement + QLatin1Char('>'));
+    QTRY_COMPARE(editor.text(), QLatin1Char('<') + replacement + QLatin1Char('>'));
 }
 
 void SearchTest::replaceOneAtATime()
@@ -528,31 +647,30 @@ void SearchTest::replaceOneAtATime()
     QCOMPARE(editor.text(), QStringLiteral("x dog cat"));
 }
 
-// Replace All over many matches runs in steps between the window's events and comes to the
-// same text as the engine at once; meanwhile keys do not reach the text, and afterwards one
-// undo takes all of it back.
+// Replace All over many matches runs while the window's events go on: keys do not reach the
+// text meanwhile, progress goes up and stays short of the end, the text is written in several
+// steps, and afterwards one undo takes all of it back.
 void SearchTest::replaceAllRunsInSteps()
 {
     SourceEditor &editor = *m_window->editor();
     const QString text = QStringLiteral("lee@home 中 kim@work\r\n").repeated(40);
-    const QString pattern = QStringLiteral(R"((\w+)@(\w+))");
-    const QString replacement = QStringLiteral(R"(\2:\1)");
     editor.setText(text);
     editor.SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
-    FindDialog &dialog = openFind(pattern, QStringLiteral("r"), true);
-    named<QLineEdit>(&dialog, QStringLiteral("replaceText"))->setText(replacement);
+    FindDialog &dialog = openFind(QStringLiteral(R"((\w+)@(\w+))"), QStringLiteral("r"), true);
+    named<QLineEdit>(&dialog, QStringLiteral("replaceText"))->setText(QStringLiteral(R"(\2:\1)"));
     ReplaceAllJob &job = replaceAllJob(dialog);
-    job.setMatchesPerStep(7);
+    job.setPieces(64, 1024, 3);
     QSignalSpy steps(&job, &ReplaceAllJob::progressed);
+    int changes = 0;
+    connect(&editor, &SourceEditor::contentChanged, this, [&changes] { ++changes; });
     QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("replaceAll")), Qt::LeftButton);
-    // The first step ran at once; the others wait for the window's events.
     QVERIFY(job.isRunning());
     QVERIFY(editor.isBusy());
-    const QString heldText = editor.text();
     QTest::keyClicks(&editor, QStringLiteral("zz"));
-    QCOMPARE(editor.text(), heldText);
+    QCOMPARE(editor.text(), text);
 
     QTRY_VERIFY(!job.isRunning());
+    disconnect(&editor, &SourceEditor::contentChanged, this, nullptr);
     QVERIFY(steps.size() > 1);
     double share = 0;
     for (const QList<QVariant> &step : steps) {
@@ -560,62 +678,75 @@ void SearchTest::replaceAllRunsInSteps()
         share = step.at(0).toDouble();
     }
     QVERIFY(share < 1);
-    const SearchEngine::ReplacedText atOnce =
-        SearchEngine::replaceAll(text.toUtf8(), dialog.options(), replacement);
-    QCOMPARE(editor.text(), QString::fromUtf8(atOnce.text));
+    QCOMPARE(editor.text(), QStringLiteral("home:lee 中 work:kim\r\n").repeated(40));
     QVERIFY(dialog.status().contains(QStringLiteral("已替换 80 处")));
+    // Pieces of 64 bytes or so, each a deletion and an insertion: far fewer than the matches.
+    QVERIFY(changes > 2 && changes < 80);
     QVERIFY(!editor.isBusy());
     editor.undo();
     QCOMPARE(editor.text(), text);
     QVERIFY(!editor.isUndoAvailable());
 }
 
-void SearchTest::replaceAllHeldBetweenSteps_data()
+void SearchTest::replaceAllStopped_data()
 {
-    QTest::addColumn<int>("matchesPerStep");
+    QTest::addColumn<bool>("searching");
     QTest::addColumn<QString>("action");
 
-    // Ten matches: four a step hold the job while it searches; thirteen once it has found all
-    // and replaced three.
-    const std::pair<const char *, int> phases[] = {{"searching", 4}, {"replacing", 13}};
-    for (const auto &[phase, perStep] : phases)
+    // Held while its worker waits at the gate, or between two pieces put in place.
+    for (const bool searching : {true, false})
         for (const char *action : {"cancel", "find window closes", "new document", "text set"})
-            QTest::addRow("%s, %s", phase, action) << perStep << QString::fromUtf8(action);
+            QTest::addRow("%s, %s", searching ? "searching" : "replacing", action)
+                << searching << QString::fromUtf8(action);
 }
 
-// A job held between its steps: cancelled, it leaves the text and the undo history as they
-// were; a text replaced or changed elsewhere gets no write from it. Either way the editor is
-// free again and the count goes on.
-void SearchTest::replaceAllHeldBetweenSteps()
+// A job stopped on its way: cancelled, it leaves the text, the undo history and the selection
+// as they were; a text replaced or changed elsewhere gets no write from it. Either way the
+// editor is free again and the count goes on.
+void SearchTest::replaceAllStopped()
 {
-    QFETCH(int, matchesPerStep);
+    QFETCH(bool, searching);
     QFETCH(QString, action);
 
     SourceEditor &editor = *m_window->editor();
     const QString text = QStringLiteral("ab 中 ").repeated(10);
     editor.setText(text);
     editor.SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+    editor.SendScintilla(Sci::SCI_SETSEL, 4UL, 9L);
     FindDialog &dialog = openFind(QStringLiteral("ab"), QString(), true);
     named<QLineEdit>(&dialog, QStringLiteral("replaceText"))->setText(QStringLiteral("xyz"));
     QTRY_COMPARE(dialog.status(), QStringLiteral("共 10 处"));
     ReplaceAllJob &job = replaceAllJob(dialog);
-    job.setMatchesPerStep(matchesPerStep);
+    job.setPieces(1, 0, 1);
     auto *counter = dialog.findChild<MatchCounter *>();
+
+    const QString otherText = QStringLiteral("other ab");
+    bool acted = false;
+    const auto act = [&] {
+        acted = true;
+        if (action == u"cancel")
+            dialog.findChild<QProgressDialog *>()->findChild<QPushButton *>()->click();
+        else if (action == u"find window closes")
+            dialog.close();
+        else if (action == u"new document")
+            editor.adoptDocument(ScintillaDocument(), true);
+        else
+            editor.setText(otherText);
+    };
+    // Between two pieces: the first is in place, the job waits for the window's events.
+    connect(&job, &ReplaceAllJob::progressed, this, [&] {
+        if (!acted && !searching && editor.text() != text)
+            act();
+    });
+    GateHold gate(searching);
     QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("replaceAll")), Qt::LeftButton);
     QVERIFY(job.isRunning());
     QVERIFY(counter->isPaused());
-    QCOMPARE(editor.text() == text, matchesPerStep < 10);
-
-    const QString otherText = QStringLiteral("other ab");
-    if (action == u"cancel")
-        dialog.findChild<QProgressDialog *>()->findChild<QPushButton *>()->click();
-    else if (action == u"find window closes")
-        dialog.close();
-    else if (action == u"new document")
-        editor.adoptDocument(ScintillaDocument(), true);
-    else
-        editor.setText(otherText);
+    QCOMPARE(editor.text(), text);
+    if (searching)
+        act();
     QTRY_VERIFY(!job.isRunning());
+    QVERIFY(acted);
     QVERIFY(!editor.isBusy());
     QVERIFY(!counter->isPaused());
 
@@ -627,28 +758,133 @@ void SearchTest::replaceAllHeldBetweenSteps()
     } else {
         QCOMPARE(editor.text(), text);
         QVERIFY(!editor.isUndoAvailable());
+        QCOMPARE(editor.SendScintilla(Sci::SCI_GETANCHOR), 4L);
+        QCOMPARE(editor.SendScintilla(Sci::SCI_GETCURRENTPOS), 9L);
         QCOMPARE(dialog.status(), QStringLiteral("共 10 处，已取消替换，文本未改变"));
     }
-    if (dialog.isVisible())
-        QTRY_VERIFY(dialog.status().startsWith(
-            QStringLiteral("共 %1 处").arg(editor.text().count(QStringLiteral("ab")))));
+    if (dialog.isVisible()) {
+        const int left = action == u"new document" ? 0 : action == u"text set" ? 1 : 10;
+        QTRY_VERIFY(dialog.status().startsWith(QStringLiteral("共 %1 处").arg(left)));
+    }
 }
 
-// The window goes while a job waits for its next step: nothing runs on afterwards.
-void SearchTest::windowGoesDuringReplaceAll()
+// The progress window that shows after half a second has a title of its own, and its 取消
+// leaves the text as it was.
+void SearchTest::progressWindowOfReplaceAll()
 {
     SourceEditor &editor = *m_window->editor();
-    editor.setText(QStringLiteral("ab 中 ").repeated(10));
+    const QString text = QStringLiteral("ab 中 ").repeated(10);
+    editor.setText(text);
+    FindDialog &dialog = openFind(QStringLiteral("ab"), QString(), true);
+    ReplaceAllJob &job = replaceAllJob(dialog);
+    GateHold gate(true);
+    QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("replaceAll")), Qt::LeftButton);
+    QProgressDialog *progress = nullptr;
+    QTRY_VERIFY((progress = dialog.findChild<QProgressDialog *>()) && progress->isVisible());
+    QCOMPARE(progress->windowTitle(), QStringLiteral("全部替换"));
+    QCOMPARE(progress->labelText(), QStringLiteral("正在全部替换……"));
+    auto *cancel = progress->findChild<QPushButton *>();
+    QCOMPARE(cancel->text(), QStringLiteral("取消"));
+    cancel->click();
+    QVERIFY(!job.isRunning());
+    QCOMPARE(editor.text(), text);
+    QVERIFY(!editor.isBusy());
+}
+
+void SearchTest::windowGoesDuringReplaceAll_data()
+{
+    QTest::addColumn<bool>("searching");
+    QTest::newRow("searching") << true;
+    QTest::newRow("replacing") << false;
+}
+
+// The window goes while a job runs: its worker stops, and nothing runs on afterwards.
+void SearchTest::windowGoesDuringReplaceAll()
+{
+    QFETCH(bool, searching);
+
+    SourceEditor &editor = *m_window->editor();
+    const QString text = QStringLiteral("ab 中 ").repeated(10);
+    editor.setText(text);
     FindDialog &dialog = openFind(QStringLiteral("ab"), QString(), true);
     QPointer<ReplaceAllJob> job = &replaceAllJob(dialog);
-    job->setMatchesPerStep(13);
+    job->setPieces(1, 0, 1);
+    connect(job, &ReplaceAllJob::progressed, this, [&] {
+        if (!searching && m_window && editor.text() != text)
+            m_window.reset();
+    });
+    GateHold gate(searching);
     QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("replaceAll")), Qt::LeftButton);
     QVERIFY(job->isRunning());
-    m_window.reset();
-    QVERIFY(!job);
+    if (searching) {
+        // The worker waits at the gate; let go, it cannot have had the text yet when the job
+        // goes.
+        gate.open();
+        m_window.reset();
+    }
+    QTRY_VERIFY(!job);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QVERIFY(visibleTopLevels().isEmpty());
+}
+
+void SearchTest::wholeWordInTheEditor_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("replaced"); // every whole word replaced by #
+    QTest::addColumn<bool>("highlighted");
+
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        const char *pattern;
+        int count;
+        QByteArray replaced;
+    };
+    const Case cases[] = {
+        {"ASCII", "cat concat cat_ cat. (cat)", "cat", 3, "# concat cat_ #. (#)"},
+        {"digits join words", "a1 a 1a a", "a", 2, "a1 # 1a #"},
+        {"underscore joins words", "_a a_ a", "a", 1, "_a a_ #"},
+        {"Chinese", "中文，中文字 中文", "中文", 2, "#，中文字 #"},
+        {"Chinese beside ASCII letters", "中文abc 中文", "中文", 1, "中文abc #"},
+        {"beside stray marks", strayMark(0x80) + "cat" + strayMark(0x81), "cat", 1,
+         strayMark(0x80) + "#" + strayMark(0x81)},
+        {"the whole text", "cat", "cat", 1, "#"},
+        // A word starts with a letter or punctuation, at the text's start as anywhere else.
+        {"a blank at the text's start", " cat", " cat", 0, " cat"},
+        {"a blank at the text's end", "cat ", "cat ", 0, "cat "},
+        {"punctuation runs", "a-- -- --- x--", "--", 3, "a# # --- x#"},
+    };
+    for (const Case &entry : cases)
+        for (const bool highlighted : {true, false})
+            QTest::addRow("%s, %s", entry.name, highlighted ? "highlighted" : "not highlighted")
+                << entry.text << QString::fromUtf8(entry.pattern) << entry.count << entry.replaced
+                << highlighted;
+}
+
+// One rule for a whole word, with highlighting and without it (a big file): the count runs
+// over the editor's buffer, Replace All over a copy of it, and both agree with the table.
+void SearchTest::wholeWordInTheEditor()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, pattern);
+    QFETCH(int, count);
+    QFETCH(QByteArray, replaced);
+    QFETCH(bool, highlighted);
+
+    SourceEditor &editor = *m_window->editor();
+    QVERIFY(showText(editor, text, highlighted));
+    QCOMPARE(editor.isHighlighted(), highlighted);
+    FindDialog &dialog = openFind(pattern, QStringLiteral("w"), true);
+    named<QLineEdit>(&dialog, QStringLiteral("replaceText"))->setText(QStringLiteral("#"));
+    QTRY_COMPARE(dialog.status(), QStringLiteral("共 %1 处").arg(count));
+    QTest::mouseClick(named<QPushButton>(&dialog, QStringLiteral("replaceAll")), Qt::LeftButton);
+    QTRY_VERIFY(!replaceAllJob(dialog).isRunning());
+    QCOMPARE(editor.utf8Text().toByteArray(), replaced);
+    QVERIFY(dialog.status().contains(QStringLiteral("已替换 %1 处").arg(count)));
 }
 
 void SearchTest::parsePlace_data()

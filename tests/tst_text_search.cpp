@@ -1,6 +1,7 @@
 // The search engine on text alone: patterns, case, whole words, wrapping, direction, bad and
 // hopeless patterns, substitution, stray bytes and Chinese classes, with no window or editor.
 #include "search/PatternMatcher.h"
+#include "search/ReplacementWriter.h"
 #include "search/SearchEngine.h"
 
 #include <QtTest>
@@ -84,7 +85,10 @@ private Q_SLOTS:
     void countInSlicesMatchesOnePass();
     void replaceAll_data();
     void replaceAll();
-    void replacementPlanResumes();
+    void writerPieces_data();
+    void writerPieces();
+    void writerFollowsPositions_data();
+    void writerFollowsPositions();
 };
 
 void TextSearchTest::find_data()
@@ -147,6 +151,9 @@ void TextSearchTest::find_data()
                                                  << "r" << 1 << 2 << 2;
     QTest::newRow("regex line end before CR") << "xa\rya" << 0 << "a$"
                                               << "r" << 1 << 2 << 2;
+    // After the empty match at the caret the search goes on past the whole CR LF.
+    QTest::newRow("regex line end, CR LF taken whole") << "a\r\nb" << 1 << "$"
+                                                       << "r" << 4 << 4 << 2;
 }
 
 void TextSearchTest::find()
@@ -542,6 +549,31 @@ void TextSearchTest::replaceAll_data()
                                            << ""
                                            << "o"
                                            << "oo" << 2;
+    QTest::newRow("grows fourfold") << "ab中"
+                                    << "."
+                                    << "r"
+                                    << R"(\0\0\0\0)"
+                                    << "aaaabbbb中中中中" << 3;
+    const QString e4 = QString::fromUtf8(strayMark(0xE4));
+    const QString ad = QString::fromUtf8(strayMark(0xAD));
+    QTest::newRow("stray marks beside a match") << e4 + "X" + ad << "X"
+                                                << ""
+                                                << "" << e4 + ad << 1;
+    QTest::newRow("line ends of both kinds") << "a\r\nb\n"
+                                             << "$"
+                                             << "r"
+                                             << ";"
+                                             << "a;\r\nb;\n;" << 3;
+    QTest::newRow("empty matches beside CR LF") << "a\r\nb"
+                                                << "x*"
+                                                << "r"
+                                                << "-"
+                                                << "-a-\r\n-b-" << 4;
+    QTest::newRow("line breaks to CR LF") << "a\r\nb\nc"
+                                          << R"(\r?\n)"
+                                          << "r"
+                                          << R"(\r\n)"
+                                          << "a\r\nb\r\nc" << 2;
     QTest::newRow("nothing to replace") << "abc"
                                         << "z"
                                         << ""
@@ -565,33 +597,144 @@ void TextSearchTest::replaceAll()
     QCOMPARE(replaced.problem, SearchEngine::Problem::None);
 }
 
-// Planned a few matches at a time, Replace All comes to the same replacements as at once.
-void TextSearchTest::replacementPlanResumes()
+void TextSearchTest::writerPieces_data()
 {
-    const QByteArray text = QStringLiteral("lee@home 中 kim@work ").repeated(50).toUtf8();
-    ByteText source(text);
-    const SearchOptions options =
-        optionsFrom(QStringLiteral(R"((\w+)@(\w+))"), QStringLiteral("r"));
-    const QString replacement = QStringLiteral(R"(\2:\1)");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<int>("pieceBytes");
+    QTest::addColumn<int>("joinGap");
+    // Each piece as "start-end:new text", in bytes of the old text.
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<int>("count");
 
-    SearchEngine::ReplacementPlan plan(source, options, replacement);
-    SearchEngine::Pace pace(-1);
-    int calls = 0;
-    double lastShare = 0;
+    constexpr int big = 1 << 20;
+    QTest::newRow("one piece") << "ab ab ab"
+                               << "ab"
+                               << ""
+                               << "X" << big << big << QStringList{"0-8:X X X"} << 3;
+    QTest::newRow("a piece per match")
+        << "ab ab ab"
+        << "ab"
+        << ""
+        << "X" << 1 << 0 << QStringList{"0-2:X", "3-5:X", "6-8:X"} << 3;
+    QTest::newRow("closed once it holds its size")
+        << "ab ab ab"
+        << "ab"
+        << ""
+        << "X" << 3 << big << QStringList{"0-5:X X", "6-8:X"} << 3;
+    QTest::newRow("matches far apart") << "ab          ab ab"
+                                       << "ab"
+                                       << ""
+                                       << "X" << big << 4 << QStringList{"0-2:X", "12-17:X X"} << 3;
+    QTest::newRow("groups") << "lee@home, kim@work"
+                            << R"((\w+)@(\w+))"
+                            << "r"
+                            << R"(\2:\1)" << big << big << QStringList{"0-18:home:lee, work:kim"}
+                            << 2;
+    QTest::newRow("empty matches") << "ab"
+                                   << "x*"
+                                   << "r"
+                                   << "-" << big << big << QStringList{"0-2:-a-b-"} << 3;
+    QTest::newRow("adjacent matches join") << "aab"
+                                           << "a"
+                                           << ""
+                                           << "bb" << big << 0 << QStringList{"0-2:bbbb"} << 2;
+    QTest::newRow("no match") << "abc"
+                              << "z"
+                              << ""
+                              << "y" << big << big << QStringList{} << 0;
+}
+
+// Replace All's new text in pieces, written with a pause after every call into the engine and
+// taken as it comes: each piece runs from a match's start to a match's end.
+void TextSearchTest::writerPieces()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(QString, options);
+    QFETCH(QString, replacement);
+    QFETCH(int, pieceBytes);
+    QFETCH(int, joinGap);
+    QFETCH(QStringList, pieces);
+    QFETCH(int, count);
+
+    const QByteArray utf8 = text.toUtf8();
+    ByteText source(utf8);
+    SearchEngine::ReplacementWriter writer(source, optionsFrom(pattern, options), replacement,
+                                           pieceBytes, joinGap);
+    QVERIFY(!writer.isBad());
+    SearchEngine::Pace pace(0);
+    QStringList written;
     SearchEngine::Result result = SearchEngine::Result::Paused;
-    while ((result = plan.collect(pace, 3)) == SearchEngine::Result::Paused) {
-        ++calls;
-        QVERIFY(plan.replacements().size() <= std::size_t(3 * calls));
-        QVERIFY(plan.shareSearched() >= lastShare);
-        lastShare = plan.shareSearched();
+    while (result == SearchEngine::Result::Paused) {
+        pace.restart();
+        result = writer.write(pace);
+        for (const SearchEngine::ReplacedPiece &piece : writer.takePieces())
+            written << QStringLiteral("%1-%2:%3")
+                           .arg(piece.range.start)
+                           .arg(piece.range.end)
+                           .arg(QString::fromUtf8(piece.text.bytes()));
     }
     QCOMPARE(result, SearchEngine::Result::NotFound);
-    QCOMPARE(plan.shareSearched(), 1.0);
-    QVERIFY(calls > 1);
-    const SearchEngine::ReplacedText atOnce = SearchEngine::replaceAll(text, options, replacement);
-    QCOMPARE(int(plan.replacements().size()), atOnce.count);
-    QCOMPARE(SearchEngine::applied(text, plan.replacements()), atOnce.text);
-    QCOMPARE(atOnce.count, 100);
+    QVERIFY(writer.isDone());
+    QCOMPARE(writer.shareSearched(), 1.0);
+    QCOMPARE(written, pieces);
+    QCOMPARE(writer.count(), count);
+}
+
+void TextSearchTest::writerFollowsPositions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<QList<int>>("expected");
+
+    // A position inside a match or at its end goes to the start of its replacement, as the
+    // editor moves a caret when a match is deleted and its replacement inserted.
+    QTest::newRow("around matches")
+        << "cat dog cat"
+        << "cat"
+        << ""
+        << "tiger" << QList<int>{0, 1, 3, 4, 8, 11} << QList<int>{0, 0, 0, 6, 10, 10};
+    QTest::newRow("given in any order") << "cat dog cat"
+                                        << "cat"
+                                        << ""
+                                        << "tiger" << QList<int>{11, 0, 4} << QList<int>{10, 0, 6};
+    QTest::newRow("after the last match") << "ab ab c"
+                                          << "ab"
+                                          << ""
+                                          << "X" << QList<int>{7, 5} << QList<int>{5, 2};
+    QTest::newRow("before an inserted text") << "ab"
+                                             << "x*"
+                                             << "r"
+                                             << "-" << QList<int>{0, 1, 2} << QList<int>{0, 2, 4};
+    QTest::newRow("shrinking") << "aaa b"
+                               << "a+"
+                               << "r"
+                               << "" << QList<int>{1, 3, 4} << QList<int>{0, 0, 1};
+}
+
+void TextSearchTest::writerFollowsPositions()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(QString, options);
+    QFETCH(QString, replacement);
+    QFETCH(QList<int>, positions);
+    QFETCH(QList<int>, expected);
+
+    const QByteArray utf8 = text.toUtf8();
+    ByteText source(utf8);
+    SearchEngine::ReplacementWriter writer(source, optionsFrom(pattern, options), replacement, 1,
+                                           0);
+    writer.follow(std::vector<long>(positions.begin(), positions.end()));
+    SearchEngine::Pace pace(-1);
+    QCOMPARE(writer.write(pace), SearchEngine::Result::NotFound);
+    QCOMPARE(QList<int>(writer.followed().begin(), writer.followed().end()), expected);
 }
 
 QTEST_GUILESS_MAIN(TextSearchTest)
