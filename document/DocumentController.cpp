@@ -93,7 +93,7 @@ void DocumentController::openFile(const QString &path)
     if (!loaded.document)
         return;
     m_editor.adoptDocument(std::move(loaded.document), loaded.highlighted, loaded.encoding,
-                           loaded.longLine);
+                           loaded.longLine, loaded.measure);
     m_documentPath = path;
     m_diskStamp = loaded.stamp;
     m_noticedChange = DiskChange::None;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <Qsci/qsciscintilla.h>
 
+#include <optional>
 #include <span>
 
 class QMimeData;
@@ -77,9 +78,10 @@ public:
     // new empty one when document is null. The new text is no undoable edit and counts as
     // unmodified; its line breaks take the style of its first one. Without highlighting the
     // text shows in the editor font and colours; longLine tells that a long line rather than
-    // the file's size turned it off.
+    // the file's size turned it off. measure, when given, is the text's (see LoadedDocument),
+    // which is otherwise measured.
     void adoptDocument(ScintillaDocument document, bool highlighted, FileEncoding encoding = {},
-                       bool longLine = false);
+                       bool longLine = false, std::optional<TextMeasure> measure = {});
     bool isHighlighted() const { return lexer() != nullptr; }
 
     // True while a command works on the document with the window's events running (opening,
