@@ -5,9 +5,11 @@
 #include "editor/SourceEditor.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QObject>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -32,18 +34,64 @@ inline long caretPosition(SourceEditor &editor, Where where)
                                 editor.SendScintilla(SourceEditor::SCI_POSITIONAFTER, length / 2));
 }
 
+// The longest time the window's events waited during the work between start() and stop(): a
+// timer ticking every millisecond on the window's thread notes the largest gap between two of
+// its ticks, or between the work's start or end and the nearest tick, over every stretch
+// measured. It is the longest the window could neither repaint nor answer.
+class LongestPause
+{
+public:
+    LongestPause()
+    {
+        m_tick.setTimerType(Qt::PreciseTimer);
+        m_tick.setInterval(1);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { noteTick(); });
+    }
+
+    void start()
+    {
+        m_tick.start();
+        m_clock.start();
+        m_lastTickNs = 0;
+    }
+    void stop()
+    {
+        noteTick();
+        m_tick.stop();
+    }
+    double longestMs() const { return static_cast<double>(m_longestNs) / 1e6; }
+
+private:
+    void noteTick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longestNs = std::max(m_longestNs, now - m_lastTickNs);
+        m_lastTickNs = now;
+    }
+
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    qint64 m_lastTickNs = 0;
+    qint64 m_longestNs = 0;
+};
+
 // Opens the file through the program's own code until its text is painted, once per iteration.
+// "longest_pause_ms" is the longest the window's events waited in any of the opens.
 inline void measureOpen(benchmark::State &state, const QString &path)
 {
     EditorWindow window;
     window.show();
     QApplication::processEvents();
+    LongestPause pause;
     for (auto _ : state) {
+        pause.start();
         window.documents().openFile(path);
         window.editor()->viewport()->repaint();
+        pause.stop();
     }
     state.SetBytesProcessed(state.iterations() * QFile(path).size());
     state.counters["highlighted"] = window.editor()->isHighlighted();
+    state.counters["longest_pause_ms"] = pause.longestMs();
 }
 
 // Types one letter at the caret through the key event, as the user does.

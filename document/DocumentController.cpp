@@ -142,7 +142,7 @@ void DocumentController::openFile(const QString &path)
     {
         const RecoveryJournal::Pause pause(*m_journal);
         m_editor.adoptDocument(std::move(loaded.document), loaded.highlighted, loaded.encoding,
-                               loaded.longLine);
+                               loaded.longLine, loaded.measure);
     }
     m_documentPath = path;
     m_diskStamp = loaded.stamp;

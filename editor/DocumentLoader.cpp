@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <thread>
@@ -46,7 +47,7 @@ struct LoadState
     // Made by the user-interface thread before documentReady is set.
     ScintillaDocument document;
     FileEncoding encoding;
-    qsizetype strayBytes = 0;
+    TextMeasure measure;
     FileStamp stamp;
 };
 
@@ -80,20 +81,29 @@ private:
 // at most four. Calls checkpoint after each piece of the input.
 qsizetype utf8SizeBound(QByteArrayView bytes, const std::function<void()> &checkpoint)
 {
+    const auto *data = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype end = bytes.size();
     qsizetype size = 0;
     qsizetype nextCheckpoint = kDecodePieceSize;
-    for (qsizetype i = 0; i < bytes.size();) {
+    for (qsizetype i = 0; i < end;) {
         if (i >= nextCheckpoint) {
             checkpoint();
             nextCheckpoint += kDecodePieceSize;
         }
-        const auto isDigit = [&](qsizetype at) {
-            return at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9';
-        };
-        if (static_cast<uchar>(bytes[i]) < 0x80) {
+        // Markup is mostly ASCII: eight bytes at a time.
+        quint64 word;
+        if (end - i >= qsizetype(sizeof word)) {
+            std::memcpy(&word, data + i, sizeof word);
+            if (!(word & 0x8080808080808080ULL)) {
+                size += sizeof word;
+                i += sizeof word;
+                continue;
+            }
+        }
+        if (data[i] < 0x80) {
             size += 1;
             i += 1;
-        } else if (isDigit(i + 1)) {
+        } else if (i + 1 < end && data[i + 1] >= '0' && data[i + 1] <= '9') {
             size += 4;
             i += 4;
         } else {
@@ -123,6 +133,11 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
     state.total = bytes.size();
     // Without highlighting the document keeps no style bytes.
     state.highlighted = bytes.size() <= kHighlightingSizeLimit;
+    // The first pass over the file takes the fingerprint and the room the text needs from each
+    // piece it is done with, while the piece is still in memory; what no pass went over before
+    // the text comes is taken then.
+    Fingerprint fingerprint;
+    qsizetype firstPassRoom = 0;
     // The document is asked for with the first piece of text, once the passes that find the
     // encoding are over, and the file's bytes leave memory as each pass is done with them: a
     // big file's bytes and its text are never in memory whole at once.
@@ -132,8 +147,9 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
         if (haveDocument)
             return;
         if (room < 0) {
-            room = utf8SizeBound(bytes, stopWhenCancelled);
-            file.release(bytes);
+            const QByteArrayView rest = bytes.sliced(fingerprint.size());
+            room = firstPassRoom + utf8SizeBound(rest, stopWhenCancelled);
+            file.release(rest);
         }
         // Asks the user-interface thread for an empty document and waits for it; a document
         // asked for earlier is dropped there.
@@ -149,6 +165,7 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
     };
 
     bool outOfMemory = false;
+    // Only a page that is highlighted at all has a line too long to highlight.
     LongestLine lines;
     const auto append = [&](QByteArrayView utf8) {
         stopWhenCancelled();
@@ -157,7 +174,8 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
             outOfMemory = true;
             return false;
         }
-        lines.add(utf8);
+        if (state.highlighted)
+            lines.add(utf8);
         // Each piece stands for about kDecodePieceSize bytes of the file.
         state.decoded += kDecodePieceSize;
         return !state.cancelled;
@@ -172,12 +190,12 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
     };
     // The passes that find the encoding read the whole file before any text comes: each piece
     // they finish is a point where Cancel can stop them.
-    // The fingerprint takes each piece the first pass is done with, while it is still in
-    // memory; a pass that went over no piece leaves the rest to be taken at the end.
-    Fingerprint fingerprint;
     const auto done = [&](QByteArrayView input) {
-        if (input.data() == bytes.data() + fingerprint.size())
+        if (input.data() == bytes.data() + fingerprint.size()) {
             fingerprint.add(input);
+            if (room < 0)
+                firstPassRoom += utf8SizeBound(input, [] {});
+        }
         file.release(input);
         stopWhenCancelled();
     };
@@ -201,7 +219,7 @@ void fill(const QString &path, LoadState &state, const std::function<void()> &wa
     else if (state.cancelled)
         state.result = FileResult(FileStatus::Cancelled);
     state.encoding = result.encoding;
-    state.strayBytes = result.strayBytes;
+    state.measure = {bytes.size() - byteOrderMarkSize(result.encoding), result.strayBytes};
     state.stamp = file.stamp();
     state.stamp.fingerprint = fingerprint.value();
     state.longLine = state.highlighted && lines.longest() > kHighlightingLineLimit;
@@ -300,6 +318,11 @@ LoadedDocument loadDocument(const QString &path, QWidget *parent)
         state.result = FileResult(FileStatus::Cancelled);
     if (!state.result.ok())
         return {{}, state.highlighted, state.longLine, state.result};
-    return {std::move(state.document), state.highlighted, state.longLine, {}, state.encoding,
-            state.strayBytes,          state.stamp};
+    return {std::move(state.document),
+            state.highlighted,
+            state.longLine,
+            {},
+            state.encoding,
+            state.measure,
+            state.stamp};
 }

@@ -3,6 +3,7 @@
 #include "editor/FileResult.h"
 #include "editor/FileStamp.h"
 #include "editor/ScintillaDocument.h"
+#include "text/EncodedSize.h"
 #include "text/TextEncoding.h"
 
 #include <QString>
@@ -27,8 +28,11 @@ struct LoadedDocument
     bool longLine = false; // a line beyond kHighlightingLineLimit turned highlighting off
     FileResult result;     // Ok when loaded
     FileEncoding encoding;
-    qsizetype strayBytes = 0; // bytes that form no character in the encoding, kept as marks
-    FileStamp stamp;          // the file as it was read
+    // The text's bytes in its encoding and its stray bytes (bytes that form no character in
+    // the encoding, kept as marks): the text saves back to the file's bytes, so these come
+    // from the file without a pass over the text.
+    TextMeasure measure;
+    FileStamp stamp; // the file as it was read
 };
 
 // Shows a progress dialog over parent when the work lasts over half a second; its Cancel

@@ -410,7 +410,8 @@ void SourceEditor::markPlainTextStyled()
 }
 
 void SourceEditor::adoptDocument(ScintillaDocument document, bool highlighted,
-                                 FileEncoding encoding, bool longLine)
+                                 FileEncoding encoding, bool longLine,
+                                 std::optional<TextMeasure> measure)
 {
     const FileEncoding previousEncoding = m_encoding;
     const EolMode previousMode = eolMode();
@@ -434,7 +435,7 @@ void SourceEditor::adoptDocument(ScintillaDocument document, bool highlighted,
     setModified(false);
     m_caretColumn.forget();
     // The swap sends no change notifications: the count starts afresh from the new text.
-    m_measure = measureText(m_encoding.encoding, utf8Text());
+    m_measure = measure ? *measure : measureText(m_encoding.encoding, utf8Text());
     m_strays.reset();
     fitLineNumberMargin();
     // Scintilla keeps the old document's scroll position for the new one.

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <Qsci/qsciscintilla.h>
 
+#include <optional>
 #include <span>
 
 class QMimeData;
@@ -78,9 +79,9 @@ public:
     // unmodified; its line breaks take the style of its first one. It shows from its start,
     // the caret before its first character. Without highlighting the text shows in the editor
     // font and colours; longLine tells that a long line rather than the file's size turned it
-    // off.
+    // off. measure, when given, is the text's (see LoadedDocument), which is otherwise measured.
     void adoptDocument(ScintillaDocument document, bool highlighted, FileEncoding encoding = {},
-                       bool longLine = false);
+                       bool longLine = false, std::optional<TextMeasure> measure = {});
     bool isHighlighted() const { return lexer() != nullptr; }
 
     // True while a command works on the document with the window's events running (opening,

@@ -5,30 +5,75 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace DialogDriver;
 
-// Runs with a font configuration that knows only Latin fonts, as on a machine where no
-// Chinese font was installed.
+namespace {
+// The fonts scripts/setup.sh installs: DejaVu (Latin, Greek, Cyrillic, no Chinese) and
+// WenQuanYi Micro Hei (Chinese).
+const QString kLatinFolder = QStringLiteral("/usr/share/fonts/truetype/dejavu");
+const QString kLatinFont = kLatinFolder + QStringLiteral("/DejaVuSans.ttf");
+const QString kChineseFont = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+} // namespace
+
+// Runs with a font configuration that knows only the Latin fonts, as on a machine where no
+// Chinese font was installed; each row adds the fonts of its set to the program's own.
 class TestChineseFont : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void namesThePackageToInstall();
+    void cleanup();
+    void tellsWhetherChineseCanBeDrawn_data();
+    void tellsWhetherChineseCanBeDrawn();
+
+private:
+    QList<int> m_added;
 };
 
-void TestChineseFont::namesThePackageToInstall()
+void TestChineseFont::cleanup()
 {
-    QVERIFY(!chineseFontInstalled());
+    for (const int id : std::as_const(m_added))
+        QFontDatabase::removeApplicationFont(id);
+    m_added.clear();
+}
+
+void TestChineseFont::tellsWhetherChineseCanBeDrawn_data()
+{
+    QTest::addColumn<QStringList>("fonts");
+    QTest::addColumn<bool>("chinese");
+    QTest::newRow("the Latin fonts only") << QStringList() << false;
+    QTest::newRow("one more Latin font") << QStringList{kLatinFont} << false;
+    QTest::newRow("a Chinese font") << QStringList{kChineseFont} << true;
+    QTest::newRow("a Chinese font among Latin ones")
+        << QStringList{kLatinFont, kChineseFont} << true;
+    QTest::newRow("a Chinese font removed again") << QStringList() << false;
+}
+
+void TestChineseFont::tellsWhetherChineseCanBeDrawn()
+{
+    QFETCH(QStringList, fonts);
+    QFETCH(bool, chinese);
+    for (const QString &font : std::as_const(fonts)) {
+        const int id = QFontDatabase::addApplicationFont(font);
+        QVERIFY2(id >= 0, qPrintable(font));
+        m_added.append(id);
+    }
+    QCOMPARE(chineseFontInstalled(), chinese);
+
     QWidget window;
     QString text;
     bool spoke = false;
-    QCOMPARE(runAnswering([&] { spoke = warnWhenNoChineseFont(&window); },
-                          {{"warning", noting(&text, press(QMessageBox::Ok))}}),
-             QString());
+    const auto warn = [&] { spoke = warnWhenNoChineseFont(&window); };
+    if (chinese) {
+        QCOMPARE(runAnswering(warn, {}), QString());
+        QVERIFY(!spoke);
+        return;
+    }
+    QCOMPARE(runAnswering(warn, {{"warning", noting(&text, press(QMessageBox::Ok))}}), QString());
     QVERIFY(spoke);
     QVERIFY(text.contains(QStringLiteral("fonts-wqy-microhei")));
     QVERIFY(text.contains(QStringLiteral("没有找到可以显示中文的字体")));
@@ -44,9 +89,8 @@ int main(int argc, char *argv[])
     if (!file.open(QIODevice::WriteOnly))
         return 1;
     file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig>\n"
-                              "<dir>/usr/share/fonts/truetype/dejavu</dir>\n"
-                              "<cachedir>%1</cachedir>\n</fontconfig>\n")
-                   .arg(dir.path())
+                              "<dir>%1</dir>\n<cachedir>%2</cachedir>\n</fontconfig>\n")
+                   .arg(kLatinFolder, dir.path())
                    .toUtf8());
     file.close();
     qputenv("FONTCONFIG_FILE", QFile::encodeName(config));

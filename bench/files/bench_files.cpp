@@ -1,8 +1,9 @@
 // Open and Save of generated pages from 100 KB to 50 MB, as GBK and as UTF-8, through the File
 // commands' own code once the file is chosen. Open counts until the window has painted the new
-// text. saveBlocking measures how long the window's events wait at most while a page is saved,
-// comebackBlocking the same while the window, coming back to the front, compares the open
-// file with its stamp after another program touched it (same bytes, new time: read whole).
+// text, and notes how long the window's events waited at most meanwhile; saveBlocking notes
+// the same while a page is saved, comebackBlocking while the window, coming back to the front,
+// compares the open file with its stamp after another program touched it (same bytes, new
+// time: read whole).
 #include "bench/EditorBench.h"
 #include "bench/GeneratedPage.h"
 #include "bench/QtBenchmarkMain.h"
@@ -17,9 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -60,9 +59,8 @@ void savePage(benchmark::State &state, Encoding encoding)
     state.SetBytesProcessed(state.iterations() * QFile(target).size());
 }
 
-// A timer ticking every millisecond on the window's thread notes the largest gap between two
-// of its ticks, or between the save's start or end and the nearest tick: the longest time the
-// window could neither repaint nor answer. The largest figure of all iterations is reported.
+// The longest time the window's events wait while a page is saved (see LongestPause); the
+// largest figure of all iterations is reported.
 void saveBlocking(benchmark::State &state)
 {
     EditorWindow window;
@@ -72,28 +70,14 @@ void saveBlocking(benchmark::State &state)
     QApplication::processEvents();
     const QString target = folder.filePath(QStringLiteral("saved.html"));
 
-    QElapsedTimer clock;
-    qint64 lastTickNs = 0;
-    qint64 longestNs = 0;
-    const auto noteTick = [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestNs = std::max(longestNs, now - lastTickNs);
-        lastTickNs = now;
-    };
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, noteTick);
+    LongestPause pause;
     for (auto _ : state) {
-        tick.start();
-        lastTickNs = 0;
-        clock.start();
+        pause.start();
         if (!window.documents().saveFile(target))
             state.SkipWithError("the save failed");
-        noteTick();
-        tick.stop();
+        pause.stop();
     }
-    state.counters["longest_block_ms"] = static_cast<double>(longestNs) / 1e6;
+    state.counters["longest_block_ms"] = pause.longestMs();
     state.SetBytesProcessed(state.iterations() * QFile(target).size());
 }
 
@@ -125,19 +109,9 @@ void comebackBlocking(benchmark::State &state)
     window.documents().openFile(path);
     QApplication::processEvents();
 
+    LongestPause pause;
     QElapsedTimer clock;
-    qint64 lastTickNs = 0;
-    qint64 longestNs = 0;
     qint64 comparingNs = 0;
-    const auto noteTick = [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestNs = std::max(longestNs, now - lastTickNs);
-        lastTickNs = now;
-    };
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, noteTick);
     QDateTime touched = QFileInfo(path).lastModified();
     for (auto _ : state) {
         state.PauseTiming();
@@ -148,17 +122,15 @@ void comebackBlocking(benchmark::State &state)
             state.SkipWithError("cannot touch the page");
         file.close();
         state.ResumeTiming();
-        tick.start();
-        lastTickNs = 0;
+        pause.start();
         clock.start();
         window.documents().checkDisk();
         while (window.documents().isCheckingDisk())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        noteTick();
+        pause.stop();
         comparingNs += clock.nsecsElapsed();
-        tick.stop();
     }
-    state.counters["longest_block_ms"] = static_cast<double>(longestNs) / 1e6;
+    state.counters["longest_block_ms"] = pause.longestMs();
     state.counters["compare_ms"] =
         static_cast<double>(comparingNs) / 1e6 / static_cast<double>(state.iterations());
 }
