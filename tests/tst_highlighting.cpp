@@ -37,6 +37,41 @@ void styleTheRest(SourceEditor &editor)
                          editor.SendScintilla(SourceEditor::SCI_POSITIONFROMLINE, line), -1L);
 }
 
+// Where the edited text's styles or fold levels first differ from those of a pass over the
+// whole text; empty when they are the same.
+QString differenceFromAWholePass(SourceEditor &edited)
+{
+    SourceEditor fresh;
+    fresh.setText(edited.text());
+    fresh.SendScintilla(SourceEditor::SCI_COLOURISE, 0, -1);
+    const Highlighting expected = highlightingOf(fresh);
+    const Highlighting actual = highlightingOf(edited);
+    const auto styleAt = [](const QByteArray &styles, qsizetype pos) {
+        return pos < styles.size() ? int(styles.at(pos)) : -1;
+    };
+    qsizetype differs = 0;
+    while (differs < std::max(expected.styles.size(), actual.styles.size()) &&
+           styleAt(expected.styles, differs) == styleAt(actual.styles, differs))
+        ++differs;
+    if (differs < std::max(expected.styles.size(), actual.styles.size())) {
+        const QByteArray around =
+            edited.text().toUtf8().mid(std::max<qsizetype>(0, differs - 40), 60);
+        return QStringLiteral("style %1, not %2, at %3 in \"%4\"")
+            .arg(styleAt(actual.styles, differs))
+            .arg(styleAt(expected.styles, differs))
+            .arg(differs)
+            .arg(QString::fromUtf8(around));
+    }
+    for (int line = 0; line < expected.foldLevels.size(); ++line) {
+        if (actual.foldLevels.value(line) != expected.foldLevels.at(line))
+            return QStringLiteral("fold level %1, not %2, of line %3")
+                .arg(actual.foldLevels.value(line), 0, 16)
+                .arg(expected.foldLevels.at(line), 0, 16)
+                .arg(line + 1);
+    }
+    return {};
+}
+
 QString repeatedLines(const QString &line, int count)
 {
     QString text;
@@ -56,6 +91,8 @@ private slots:
     void halfWrittenMarkup();
     void editsInBigBlocksStyleAsAWholePass_data();
     void editsInBigBlocksStyleAsAWholePass();
+    void editsAfterALineEndStyleAsAWholePass_data();
+    void editsAfterALineEndStyleAsAWholePass();
 };
 
 void TestHighlighting::halfWrittenMarkup_data()
@@ -155,30 +192,66 @@ void TestHighlighting::editsInBigBlocksStyleAsAWholePass()
         }
         edited.viewport()->repaint();
         styleTheRest(edited);
+        const QString difference = differenceFromAWholePass(edited);
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(QStringLiteral("edit %1 at %2: ").arg(edit).arg(at) + difference));
+    }
+}
 
-        SourceEditor fresh;
-        fresh.setText(edited.text());
-        fresh.SendScintilla(SourceEditor::SCI_COLOURISE, 0, -1);
-        const Highlighting expected = highlightingOf(fresh);
-        const Highlighting actual = highlightingOf(edited);
-        const auto styleAt = [](const QByteArray &styles, qsizetype pos) {
-            return pos < styles.size() ? int(styles.at(pos)) : -1;
-        };
-        qsizetype differs = 0;
-        while (differs < expected.styles.size() &&
-               styleAt(expected.styles, differs) == styleAt(actual.styles, differs))
-            ++differs;
-        const QByteArray around =
-            edited.text().toUtf8().mid(std::max<qsizetype>(0, differs - 40), 60);
-        QVERIFY2(differs == expected.styles.size() && actual.styles.size() == differs,
-                 qPrintable(QStringLiteral("edit %1 at %2: style %3, not %4, at %5 in \"%6\"")
-                                .arg(edit)
-                                .arg(at)
-                                .arg(styleAt(actual.styles, differs))
-                                .arg(styleAt(expected.styles, differs))
-                                .arg(differs)
-                                .arg(QString::fromUtf8(around))));
-        QCOMPARE(actual.foldLevels, expected.foldLevels);
+void TestHighlighting::editsAfterALineEndStyleAsAWholePass_data()
+{
+    QTest::addColumn<QString>("text");      // each '|' marks where an edit goes, in turn
+    QTest::addColumn<QStringList>("typed"); // one text per mark
+
+    // What the line before an edited line leaves to it, beyond the style of its last character.
+    QTest::newRow("a string left open, then a comment")
+        << QStringLiteral("<script>\r\nvar s = \"open\r\n<!--x = 1;|\r\n</script>\r\n")
+        << QStringList{QStringLiteral("2")};
+    QTest::newRow("an unknown tag's next word")
+        << QStringLiteral("<html>\r\n<mytag\r\ntitle=\"x\"|>\r\n</html>\r\n")
+        << QStringList{QStringLiteral(" ")};
+    QTest::newRow("a script tag closed by the edit")
+        << QStringLiteral("<script\r\n  type=\"text/javascript\"\r\n  language='javascript'|>\r\n"
+                          "var s = 1 / 2; /*/ <b>\r\n</script>\r\n")
+        << QStringList{QStringLiteral("/")};
+    // A declaration inside a tag hands the tag back when it ends.
+    QTest::newRow("a tag taken up again after a declaration in it")
+        << QStringLiteral("<p>\r\n<img src=\"x\" <!x -- c\r\n d| -- >\r\n alt=\"y\">\r\n</p>\r\n")
+        << QStringList{QStringLiteral(" ")};
+    QTest::newRow("a script tag taken up again, then closed")
+        << QStringLiteral("<script <!x -- c\r\n d| -- > type=\"text/javascript\"\r\n"
+                          "  language='javascript'|>\r\nvar s = 1 / 2; /*/ <b>\r\n</script>\r\n")
+        << QStringList{QStringLiteral(" "), QStringLiteral("/")};
+    // Server code leaves the script language of the block before it behind; a tag after it
+    // keeps it.
+    QTest::newRow("a tag after server code")
+        << QStringLiteral("<script>\r\n<?php ?>\r\n</script>\r\n<% x %><div\r\n title=\"a\"| <!x y>"
+                          " <% y %> <!z w>\r\n>\r\n")
+        << QStringList{QStringLiteral(" ")};
+}
+
+// Styling starts again at the edited line with what the line before kept: after each edit the
+// styles and fold levels must be those of a pass over the whole text.
+void TestHighlighting::editsAfterALineEndStyleAsAWholePass()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, typed);
+
+    SourceEditor edited;
+    const QStringList pieces = text.split(u'|');
+    QCOMPARE(pieces.size(), typed.size() + 1);
+    edited.setText(pieces.join(QString()));
+    edited.SendScintilla(SourceEditor::SCI_COLOURISE, 0, -1);
+    QString before;
+    for (qsizetype edit = 0; edit < typed.size(); ++edit) {
+        before += pieces.at(edit);
+        edited.SendScintilla(SourceEditor::SCI_GOTOPOS, long(before.toUtf8().size()));
+        edited.InsertAtCaret(typed.at(edit));
+        before += typed.at(edit);
+        styleTheRest(edited);
+        const QString difference = differenceFromAWholePass(edited);
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(QStringLiteral("edit %1: ").arg(edit) + difference));
     }
 }
 
