@@ -12,7 +12,8 @@
 #   into pieces as before the edit (a tab still ends at its tab stop); a long line is measured
 #   by adding up character advances and pair kerning (ligatures and other shaping laid out as
 #   usual), and drawing its end no longer walks it from its start, nor drawing its start to
-#   its end.
+#   its end; x positions are doubles, so the end of a line wider than 2^24 pixels is measured
+#   and drawn to the pixel as on a short line.
 # It is built as a release library is meant to be, with NDEBUG: Debian's build keeps the
 # library's internal assertions, and the HTML lexer's trips on text a user can type ("&<!"),
 # aborting the program where the code after the assertion copes.
