@@ -3,12 +3,17 @@
 # the patches scripts/qscintilla-*.patch applied in name order:
 # - accessibility: its accessibility notifications run only while an accessibility client is
 #   active, so a keystroke no longer counts every character from the document start;
+# - html-lexer: each line's state also keeps the state the next line starts in and, inside a
+#   tag, what the tag has told so far, so styling after an edit starts at the edited line
+#   rather than at the start of the tag or script comment it is in (an attribute value of
+#   megabytes), with the styles and folds a pass over the whole text gives;
 # - long-lines: an edit in a long line measures little more than what it changed: the layout
 #   in front of it is kept, and the one behind it is moved, from a place where the line is cut
 #   into pieces as before the edit (a tab still ends at its tab stop); a long line is measured
 #   by adding up character advances and pair kerning (ligatures and other shaping laid out as
 #   usual), and drawing its end no longer walks it from its start, nor drawing its start to
-#   its end.
+#   its end; x positions are doubles, so the end of a line wider than 2^24 pixels is measured
+#   and drawn to the pixel as on a short line.
 # It is built as a release library is meant to be, with NDEBUG: Debian's build keeps the
 # library's internal assertions, and the HTML lexer's trips on text a user can type ("&<!"),
 # aborting the program where the code after the assertion copes.

@@ -56,18 +56,6 @@ long largestShift(const QList<long> &a, const QList<long> &b)
     return largest;
 }
 
-// The largest difference between the advances of the same character in two lists of one
-// length.
-long largestStepDifference(const QList<long> &a, const QList<long> &b)
-{
-    if (a.size() != b.size() || a.size() < 2)
-        return -1;
-    long largest = 0;
-    for (qsizetype i = 1; i < a.size(); ++i)
-        largest = std::max(largest, std::abs((a[i] - a[i - 1]) - (b[i] - b[i - 1])));
-    return largest;
-}
-
 // Scrolls so the position is shown and its line is laid out.
 void show(SourceEditor &editor, long pos)
 {
@@ -112,6 +100,8 @@ private slots:
     void unhighlightedTextNeedsNoStyling();
     void drawnLikeAShortLine_data();
     void drawnLikeAShortLine();
+    void endDrawnLikeAShortLine_data();
+    void endDrawnLikeAShortLine();
 };
 
 void TestLongLines::measuredLikeAShortLine()
@@ -232,8 +222,8 @@ void TestLongLines::randomEditsKeepTheLayoutOfAFreshLine_data()
     QTest::newRow("tabs") << QStringLiteral("<td>\tx = 1;\t</td>\t\t") << kLongLine << false;
     // Nowhere to cut but every lengthStartSubdivision characters. In the longer line an edit
     // can be further from a place to start measuring again than a layout looks back: measuring
-    // from the edit cuts differently, so there only every character's own advance must be
-    // that of a fresh layout, to the pixel a kerned pair may move.
+    // from the edit cuts differently, and a kerned pair cut apart there may move what follows
+    // by a pixel, but no more, however far it is.
     QTest::newRow("no blanks") << noBlanks << kLongLine << false;
     QTest::newRow("longer without blanks") << noBlanks << 100000 << false;
     QTest::newRow("Chinese") << QStringLiteral("网页编辑器，中文；标题　首页。") << kLongLine
@@ -278,10 +268,8 @@ void TestLongLines::randomEditsKeepTheLayoutOfAFreshLine()
         adopt(fresh, highlighted, edited.text());
         show(fresh, at);
         const long end = edited.SendScintilla(SourceEditor::SCI_GETLENGTH);
-        const QList<long> editedX = xPositions(edited, 0, 0, end);
-        const QList<long> freshX = xPositions(fresh, 0, 0, end);
-        const long shift = length > kLongLine ? largestStepDifference(editedX, freshX)
-                                              : largestShift(editedX, freshX);
+        const long shift =
+            largestShift(xPositions(edited, 0, 0, end), xPositions(fresh, 0, 0, end));
         QVERIFY2(shift >= 0 && shift <= 2,
                  qPrintable(QStringLiteral("edit %1 at %2: %3").arg(edit).arg(at).arg(shift)));
     }
@@ -366,6 +354,64 @@ void TestLongLines::drawnLikeAShortLine()
     }
     QVERIFY(!pictures[0].isNull());
     QCOMPARE(pictures[0], pictures[1]);
+}
+
+void TestLongLines::endDrawnLikeAShortLine_data()
+{
+    QTest::addColumn<bool>("highlighted");
+
+    QTest::newRow("plain") << false;
+    QTest::newRow("highlighted") << true;
+}
+
+// The end of a line wider than a float counts pixels exactly (over 2^24) stands and is drawn as
+// the same text on a short line, to the pixel: a line of megabytes is not drawn with its blanks
+// widened or its letters moved near its end. Each character in front of the sample is a whole
+// number of pixels wide, so the sample starts at the same fraction of a pixel in both.
+void TestLongLines::endDrawnLikeAShortLine()
+{
+    QFETCH(bool, highlighted);
+
+    const QString front = QStringLiteral("中");
+    constexpr int kFronts = 1400000;
+    QList<long> positions[2];
+    QImage pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        SourceEditor editor;
+        editor.resize(800, 300);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        adopt(editor, highlighted, front.repeated(i == 0 ? kFronts : 1) + kSample);
+        editor.SendScintilla(SourceEditor::SCI_SETCARETPERIOD, 0UL);
+        const long start = front.toUtf8().size() * (i == 0 ? kFronts : 1);
+        const long end = editor.SendScintilla(SourceEditor::SCI_GETLENGTH);
+        show(editor, end);
+        const auto x = [&editor](long pos) {
+            return editor.SendScintilla(SourceEditor::SCI_POINTXFROMPOSITION, 0UL, pos);
+        };
+        // The last front character starts the view in both.
+        const long lastFront = start - front.toUtf8().size();
+        editor.SendScintilla(SourceEditor::SCI_SETXOFFSET, x(lastFront) - x(0));
+        editor.viewport()->repaint();
+        positions[i] = xPositions(editor, 0, start, end);
+        const int textLeft = static_cast<int>(x(lastFront));
+        const QImage picture = editor.viewport()->grab().toImage();
+        pictures[i] = picture.copy(textLeft, 0, 700, picture.height());
+    }
+    QCOMPARE(positions[0].size(), positions[1].size());
+    for (qsizetype i = 0; i < positions[0].size(); ++i) {
+        QVERIFY2(positions[0][i] - positions[0][0] == positions[1][i] - positions[1][0],
+                 qPrintable(QStringLiteral("character %1: %2, not %3")
+                                .arg(i)
+                                .arg(positions[0][i] - positions[0][0])
+                                .arg(positions[1][i] - positions[1][0])));
+    }
+    QVERIFY(!pictures[0].isNull());
+    if (pictures[0] != pictures[1]) {
+        pictures[0].save(QDir::temp().filePath(QStringLiteral("long-line-end.png")));
+        pictures[1].save(QDir::temp().filePath(QStringLiteral("short-line.png")));
+    }
+    QVERIFY(pictures[0] == pictures[1]);
 }
 
 QTEST_MAIN(TestLongLines)
