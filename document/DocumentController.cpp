@@ -43,17 +43,6 @@ constexpr EncodingChoiceForm kEncodingChoices[] = {
     {EncodingChoice::Utf8WithMark, {Encoding::Utf8, true}},
 };
 
-struct LineBreakMode
-{
-    LineBreak lineBreak;
-    QsciScintilla::EolMode mode;
-};
-constexpr LineBreakMode kLineBreakModes[] = {
-    {LineBreak::CrLf, QsciScintilla::EolWindows},
-    {LineBreak::Lf, QsciScintilla::EolUnix},
-    {LineBreak::Cr, QsciScintilla::EolMac},
-};
-
 // The longest line of UTF-8 text; CR, LF and CR LF all end a line.
 qsizetype longestLine(QByteArrayView text)
 {
@@ -227,7 +216,7 @@ bool DocumentController::adoptRecovered(const QByteArray &text, const JournalDoc
         m_editor.adoptDocument(std::move(recovered), highlighted, document.encoding,
                                highlighted ? false : text.size() <= kHighlightingSizeLimit);
         // The style Enter puts may differ from the first line break the text has left.
-        m_editor.setEolMode(kLineBreakModes[static_cast<int>(document.lineBreak)].mode);
+        m_editor.setNewLineBreak(document.lineBreak);
     }
     m_documentPath = fileGone ? QString() : document.path;
     m_diskStamp = fileGone ? FileStamp() : document.stamp;

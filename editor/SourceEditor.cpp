@@ -265,6 +265,11 @@ void SourceEditor::setFileEncoding(FileEncoding encoding)
     Q_EMIT contentChanged();
 }
 
+void SourceEditor::setNewLineBreak(LineBreak lineBreak)
+{
+    setEolMode(modeOf(lineBreak).mode);
+}
+
 LineBreak SourceEditor::lineBreak() const
 {
     const EolMode mode = eolMode();

@@ -59,6 +59,8 @@ public:
     void setFileEncoding(FileEncoding encoding);
     // The line-break style that Enter, paste and InsertAtCaret put into the text.
     LineBreak lineBreak() const;
+    // Enter, paste and InsertAtCaret put this line break from now on; the text keeps its own.
+    void setNewLineBreak(LineBreak lineBreak);
     // Takes the style, turning every line break of the text into it as one undoable edit:
     // undo brings back the old line breaks and the old style together.
     void convertLineBreaks(LineBreak lineBreak);
