@@ -55,8 +55,11 @@ void DiskChangeCheck::start(const QString &path, const FileStamp &stamp,
                      // No room for the piece read: nothing is told.
                  }
              }
-             QMetaObject::invokeMethod(
-                 this, [this, id, outcome] { workerEnded(id, outcome); }, Qt::QueuedConnection);
+             {
+                 const std::lock_guard lock(m_endedLock);
+                 m_ended.push_back({id, std::move(outcome)});
+             }
+             QMetaObject::invokeMethod(this, &DiskChangeCheck::takeEnded, Qt::QueuedConnection);
          })});
 }
 
@@ -68,13 +71,24 @@ void DiskChangeCheck::cancel()
     m_current = 0;
 }
 
-void DiskChangeCheck::workerEnded(quint64 id, const std::optional<Outcome> &outcome)
+void DiskChangeCheck::takeEnded()
 {
-    // The worker posted this as its last step: joining it waits no longer than its return.
-    std::erase_if(m_workers, [id](const Worker &worker) { return worker.id == id; });
-    if (id != m_current)
+    std::vector<Ended> ended;
+    {
+        const std::lock_guard lock(m_endedLock);
+        ended.swap(m_ended);
+    }
+    for (const Ended &one : ended)
+        workerEnded(one);
+}
+
+void DiskChangeCheck::workerEnded(const Ended &ended)
+{
+    // The worker posted its call as its last step: joining it waits no longer than its return.
+    std::erase_if(m_workers, [&ended](const Worker &worker) { return worker.id == ended.id; });
+    if (ended.id != m_current)
         return;
     m_current = 0;
-    if (outcome)
-        Q_EMIT finished(*outcome);
+    if (ended.outcome)
+        Q_EMIT finished(*ended.outcome);
 }

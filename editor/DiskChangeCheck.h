@@ -6,8 +6,10 @@
 #include <QString>
 
 #include <list>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 // Compares the open file with its stamp on a worker thread, so that reading a big file never
 // holds the window; the outcome arrives on the thread that asked, through finished(). One
@@ -48,9 +50,19 @@ private:
         quint64 id;
         std::jthread thread;
     };
-    // On this object's thread, once a worker is over: outcome is empty when it was stopped.
-    void workerEnded(quint64 id, const std::optional<Outcome> &outcome);
+    struct Ended
+    {
+        quint64 id;
+        std::optional<Outcome> outcome; // empty when the worker was stopped
+    };
+    // On this object's thread: the workers that are over, as they left their outcomes. The
+    // outcomes pass through a lock of ours rather than in the posted call, so that the hand-over
+    // is one ThreadSanitizer sees (it does not see inside Qt's event queue).
+    void takeEnded();
+    void workerEnded(const Ended &ended);
 
+    std::mutex m_endedLock;
+    std::vector<Ended> m_ended;
     std::list<Worker> m_workers;
     quint64 m_lastId = 0;
     quint64 m_current = 0; // the worker whose outcome counts; 0 when none
