@@ -54,31 +54,6 @@ EditorWindow &pageWindow()
     return *window;
 }
 
-// The longest wait of a 1 ms timer while it lives: the window stands still that long.
-class StallMeter
-{
-public:
-    StallMeter()
-    {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-        m_since.start();
-        m_timer.start();
-    }
-    qint64 longestMs()
-    {
-        tick();
-        return m_longestMs;
-    }
-
-private:
-    void tick() { m_longestMs = std::max(m_longestMs, m_since.restart()); }
-
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    qint64 m_longestMs = 0;
-};
-
 // Runs the window's events until the journal has nothing on its way to the disk.
 void runUntilWritten(RecoveryJournal &journal)
 {
@@ -151,21 +126,21 @@ void firstChange(benchmark::State &state)
     SourceEditor &editor = *shown.editor();
     RecoveryJournal &journal = shown.documents().journal();
     editor.SendScintilla(SourceEditor::SCI_GOTOPOS, caretPosition(editor, Where::Middle));
-    qint64 longestStallMs = 0;
+    LongestPause stalls;
     for (auto _ : state) {
         state.PauseTiming();
         journal.settle({});
         journal.waitForDisk();
         state.ResumeTiming();
-        StallMeter stalls;
+        stalls.start();
         typeKey(editor);
         runUntilWritten(journal);
-        longestStallMs = std::max(longestStallMs, stalls.longestMs());
+        stalls.stop();
         state.PauseTiming();
         editor.undo();
         state.ResumeTiming();
     }
-    state.counters["longestStallMs"] = double(longestStallMs);
+    state.counters["longestStallMs"] = stalls.longestMs();
     journal.settle({});
 }
 
@@ -186,8 +161,8 @@ void replaceAllCompaction(benchmark::State &state)
     options.matchCase = true;
     int replaced = 0;
     double compactionMs = 0;
-    qint64 longestStallMs = 0;
-    qint64 longestReplaceStallMs = 0;
+    LongestPause compactingStalls;
+    LongestPause replacingStalls;
     int snapshots = 0;
     ReplaceAllJob job(editor);
     for (auto _ : state) {
@@ -198,7 +173,7 @@ void replaceAllCompaction(benchmark::State &state)
         const int snapshotsBefore = journal.snapshotsWritten();
         state.ResumeTiming();
         {
-            StallMeter stalls;
+            replacingStalls.start();
             QEventLoop loop;
             const QMetaObject::Connection ended = QObject::connect(
                 &job, &ReplaceAllJob::finished, [&](const TextSearch::ReplacedAll &result) {
@@ -209,14 +184,14 @@ void replaceAllCompaction(benchmark::State &state)
             if (job.isRunning())
                 loop.exec();
             QObject::disconnect(ended);
-            longestReplaceStallMs = std::max(longestReplaceStallMs, stalls.longestMs());
+            replacingStalls.stop();
         }
         QElapsedTimer compaction;
         compaction.start();
-        StallMeter stalls;
+        compactingStalls.start();
         runUntilWritten(journal);
         compactionMs = double(compaction.nsecsElapsed()) / 1e6;
-        longestStallMs = std::max(longestStallMs, stalls.longestMs());
+        compactingStalls.stop();
         snapshots = journal.snapshotsWritten() - snapshotsBefore;
         state.PauseTiming();
         editor.undo();
@@ -229,8 +204,8 @@ void replaceAllCompaction(benchmark::State &state)
     state.counters["replaced"] = replaced;
     state.counters["snapshots"] = snapshots;
     state.counters["compactionMs"] = compactionMs;
-    state.counters["longestStallCompactingMs"] = double(longestStallMs);
-    state.counters["longestStallReplacingMs"] = double(longestReplaceStallMs);
+    state.counters["longestStallCompactingMs"] = compactingStalls.longestMs();
+    state.counters["longestStallReplacingMs"] = replacingStalls.longestMs();
 }
 
 } // namespace
