@@ -9,7 +9,8 @@
 #   megabytes), with the styles and folds a pass over the whole text gives;
 # - long-lines: an edit in a long line measures little more than what it changed: the layout
 #   in front of it is kept, and the one behind it is moved, from a place where the line is cut
-#   into pieces as before the edit (a tab still ends at its tab stop); a long line is measured
+#   into pieces as before the edit (a tab still ends at its tab stop), which text without blanks
+#   (base64) has too where the characters in front do not repeat; a long line is measured
 #   by adding up character advances and pair kerning (ligatures and other shaping laid out as
 #   usual), and drawing its end no longer walks it from its start, nor drawing its start to
 #   its end; x positions are doubles, so the end of a line wider than 2^24 pixels is measured

@@ -226,6 +226,13 @@ void TestLongLines::randomEditsKeepTheLayoutOfAFreshLine_data()
     // by a pixel, but no more, however far it is.
     QTest::newRow("no blanks") << noBlanks << kLongLine << false;
     QTest::newRow("longer without blanks") << noBlanks << 100000 << false;
+    // Text that never repeats, as an image's base64 is: cut where the characters in front
+    // tell, so an edit is measured again from near it and rejoins the earlier layout.
+    QByteArray noise(3 * kLongLine / 4, Qt::Uninitialized);
+    QRandomGenerator bytes(11);
+    for (char &byte : noise)
+        byte = static_cast<char>(bytes.bounded(256));
+    QTest::newRow("base64") << QString::fromLatin1(noise.toBase64()) << kLongLine << true;
     QTest::newRow("Chinese") << QStringLiteral("网页编辑器，中文；标题　首页。") << kLongLine
                              << false;
 }
