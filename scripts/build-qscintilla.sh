@@ -14,7 +14,10 @@
 #   by adding up character advances and pair kerning (ligatures and other shaping laid out as
 #   usual), and drawing its end no longer walks it from its start, nor drawing its start to
 #   its end; x positions are doubles, so the end of a line wider than 2^24 pixels is measured
-#   and drawn to the pixel as on a short line.
+#   and drawn to the pixel as on a short line;
+# - room: the room a document's text and styles take beyond their end is left unfilled, so
+#   making the document an opened file goes into, or growing the text for a replacement,
+#   costs the window's thread no pass over megabytes of zeros.
 # It is built as a release library is meant to be, with NDEBUG: Debian's build keeps the
 # library's internal assertions, and the HTML lexer's trips on text a user can type ("&<!"),
 # aborting the program where the code after the assertion copes.
