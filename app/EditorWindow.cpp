@@ -230,9 +230,10 @@ void EditorWindow::offerRecovery()
     m_commands->run([this] { ::offerRecovery(this, *m_documents, m_documents->recoveryFolder()); });
 }
 
-void EditorWindow::keepUnsavedText()
+void EditorWindow::prepareToStop()
 {
     m_documents->journal().keepForRecovery();
+    m_pageCheck->cancel();
 }
 
 void EditorWindow::runAction(const UserAction &action)

@@ -55,8 +55,8 @@ public:
     // Offers the unsaved text windows of earlier runs left behind, once no command runs.
     void offerRecovery();
     // The program ends without the closing question (a request to stop): unsaved text is kept
-    // for the next start.
-    void keepUnsavedText();
+    // for the next start, and a page check under way ends at once rather than hold the end.
+    void prepareToStop();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

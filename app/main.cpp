@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     EditorWindow window;
-    beforeStopping([&window] { window.keepUnsavedText(); });
+    beforeStopping([&window] { window.prepareToStop(); });
     window.show();
     // Over the window, which is there to be used either way.
     QTimer::singleShot(0, &window, [&window] {

@@ -17,6 +17,17 @@ constexpr long kSpareRoom = long(1) << 20;
 using Sci = QsciScintillaBase;
 using Outcome = ReplaceAllWorker::Outcome;
 
+// Puts the new text in before taking the old out: undoing the whole replacement then ends with
+// taking this insertion back, which leaves the caret at the first change rather than at the end
+// of the first piece.
+void replaceInsertingFirst(SourceEditor &editor, MatchRange range, QByteArrayView replacement)
+{
+    TextSearch::replaceRange(editor, {range.start, range.start}, replacement);
+    editor.SendScintilla(Sci::SCI_DELETERANGE,
+                         static_cast<unsigned long>(range.start + long(replacement.size())),
+                         range.end - range.start);
+}
+
 } // namespace
 
 ReplaceAllJob::ReplaceAllJob(SourceEditor &editor, QObject *parent)
@@ -201,9 +212,11 @@ void ReplaceAllJob::step()
         while (m_applied < m_pieces.size()) {
             SearchEngine::ReplacedPiece &piece = m_pieces[m_applied];
             const long length = piece.range.end - piece.range.start;
-            TextSearch::replaceRange(*m_editor,
-                                     {piece.range.start + m_shift, piece.range.end + m_shift},
-                                     piece.text.bytes());
+            const MatchRange range{piece.range.start + m_shift, piece.range.end + m_shift};
+            if (m_applied == 0)
+                replaceInsertingFirst(*m_editor, range, piece.text.bytes());
+            else
+                TextSearch::replaceRange(*m_editor, range, piece.text.bytes());
             m_shift += long(piece.text.size()) - length;
             m_made += piece.matches;
             m_bytesApplied += piece.text.size() + length;

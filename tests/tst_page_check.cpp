@@ -185,6 +185,7 @@ private Q_SLOTS:
     void cancelEndsTheHelperAtOnce();
     void checkAgainWhileOneRunsStartsNone();
     void closingTheWindowEndsTheCheck();
+    void aRequestToStopEndsTheCheck();
     void failuresAreReported_data();
     void failuresAreReported();
     void pathologicalPages_data();
@@ -607,6 +608,25 @@ void TestPageCheck::checkAgainWhileOneRunsStartsNone()
     QVERIFY(checkWindow);
     QCOMPARE(rows(checkWindow), QStringList{"第 2 行 第 6 列  警告  <img> 缺少“alt”属性"});
     checkWindow->close();
+}
+
+// A request to stop (a signal) would otherwise wait for the helper to finish its page.
+void TestPageCheck::aRequestToStopEndsTheCheck()
+{
+    EditorWindow window;
+    window.show();
+    window.editor()->setText(QStringLiteral("<title>页</title>\n<p>段 <img src=a></p>"));
+    qint64 helper = 0;
+    const QString faults = runAnswering([&] { window.pageCheck().checkAndShow(); },
+                                        {heldCheck(window.pageCheck(), [&](QProgressDialog *) {
+                                            helper = window.pageCheck().helperProcessId();
+                                            window.prepareToStop();
+                                        })});
+    QCOMPARE(faults, QString());
+    QVERIFY(helper > 0);
+    QVERIFY(!processExists(helper));
+    QVERIFY(!window.pageCheck().isChecking());
+    QVERIFY(!window.findChild<PageCheckWindow *>());
 }
 
 void TestPageCheck::closingTheWindowEndsTheCheck()

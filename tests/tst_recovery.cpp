@@ -186,7 +186,7 @@ void TestRecovery::cleanup()
 
 void TestRecovery::endKeepingText(std::unique_ptr<EditorWindow> &window)
 {
-    window->keepUnsavedText();
+    window->prepareToStop();
     window.reset();
 }
 

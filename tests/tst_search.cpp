@@ -653,7 +653,8 @@ void SearchTest::replaceOneAtATime()
 void SearchTest::replaceAllRunsInSteps()
 {
     SourceEditor &editor = *m_window->editor();
-    const QString text = QStringLiteral("lee@home 中 kim@work\r\n").repeated(40);
+    const QString text =
+        QStringLiteral("<p>") + QStringLiteral("lee@home 中 kim@work\r\n").repeated(40);
     editor.setText(text);
     editor.SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
     FindDialog &dialog = openFind(QStringLiteral(R"((\w+)@(\w+))"), QStringLiteral("r"), true);
@@ -678,7 +679,8 @@ void SearchTest::replaceAllRunsInSteps()
         share = step.at(0).toDouble();
     }
     QVERIFY(share < 1);
-    QCOMPARE(editor.text(), QStringLiteral("home:lee 中 work:kim\r\n").repeated(40));
+    QCOMPARE(editor.text(),
+             QStringLiteral("<p>") + QStringLiteral("home:lee 中 work:kim\r\n").repeated(40));
     QVERIFY(dialog.status().contains(QStringLiteral("已替换 80 处")));
     // Pieces of 64 bytes or so, each a deletion and an insertion: far fewer than the matches.
     QVERIFY(changes > 2 && changes < 80);
@@ -686,6 +688,9 @@ void SearchTest::replaceAllRunsInSteps()
     editor.undo();
     QCOMPARE(editor.text(), text);
     QVERIFY(!editor.isUndoAvailable());
+    // The caret goes back to the first change, not to where the first piece ended.
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETCURRENTPOS), 3L);
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETANCHOR), 3L);
 }
 
 void SearchTest::replaceAllStopped_data()
