@@ -19,6 +19,7 @@
 #include "editor/SourceEditor.h"
 #include "editor/WorkerGate.h"
 #include "search/FindDialog.h"
+#include "sitesearch/FolderSearchWindow.h"
 #include "text/DocumentCodec.h"
 #include "text/GbkByteCount.h"
 
