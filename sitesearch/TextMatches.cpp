@@ -1,6 +1,7 @@
 #include "sitesearch/TextMatches.h"
 
 #include "editor/CaretColumn.h"
+#include "text/Utf8Sequence.h"
 
 namespace {
 
@@ -40,7 +41,24 @@ private:
 
 bool startsCharacter(char byte)
 {
-    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return !Utf8::isContinuation(byte);
+}
+
+// UTF-8 text as a row shows it: a stray-byte mark reads "x80", as the editor draws it.
+QString readable(QByteArrayView utf8)
+{
+    QString text = QString::fromUtf8(utf8);
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (!text[i].isHighSurrogate())
+            continue;
+        const char32_t character = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        if (character >= Utf8::kStrayMarkFirst && character <= Utf8::kStrayMarkFirst + 0xFF) {
+            const auto byte = int(character - Utf8::kStrayMarkFirst);
+            text.replace(i, 2, QStringLiteral("x%1").arg(byte, 2, 16, QLatin1Char('0')));
+        }
+        ++i;
+    }
+    return text;
 }
 
 } // namespace
@@ -128,9 +146,9 @@ ShownLine shownLine(QByteArrayView utf8, MatchRange match)
         if (end < utf8.size() && startsCharacter(utf8[end]) && ++after >= kContextAfter)
             break;
     }
-    const QString head = QString::fromUtf8(utf8.sliced(start, match.start - start));
-    const QString mark = QString::fromUtf8(utf8.sliced(match.start, markEnd - match.start));
-    const QString tail = QString::fromUtf8(utf8.sliced(markEnd, end - markEnd));
+    const QString head = readable(utf8.sliced(start, match.start - start));
+    const QString mark = readable(utf8.sliced(match.start, markEnd - match.start));
+    const QString tail = readable(utf8.sliced(markEnd, end - markEnd));
     // Leading blanks say nothing in a result row.
     QString shown = head + mark + tail;
     qsizetype trimmed = 0;

@@ -93,7 +93,7 @@ const QStringList kFoundRows = {
     u"gbk.htm · GBK · 1 处"_s,           u"  第 2 行 第 3 列：<p>中文页</p>"_s,
     u"mixed.txt · GBK · 2 处"_s,         u"  第 3 行 第 0 列：中文"_s,
     u"  第 5 行 第 0 列：中文"_s,        u"stray.htm · GBK · 1 处"_s,
-    u"  第 1 行 第 2 列：x\U0010FE80中文\U0010FEFF"_s,
+    u"  第 1 行 第 2 列：xx80中文xff"_s,
     u"sub/deep.htm · UTF-8 · 1 处"_s,    u"  第 1 行 第 0 列：中文"_s,
     u"u16.htm · UTF-16LE · 1 处"_s,  u"  第 2 行 第 0 列：中文"_s,
     u"u8.html · UTF-8 · 1 处"_s,         u"  第 2 行 第 4 列：x中文"_s,
