@@ -4,6 +4,14 @@
 #include "sitesearch/SkipReasons.h"
 #include "text/DocumentCodec.h"
 
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -29,25 +37,96 @@ QString readProblem(const FileResult &result)
     }
 }
 
+QString systemProblem(int error)
+{
+    return error == ENOENT ? text(SkipReasons::kGone)
+                           : text(SkipReasons::kUnreadable)
+                                 .arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
+    ~Descriptor()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+};
+
 } // namespace
 
-FileText readFileText(const QString &path, const std::function<bool()> &stopped)
+FileText readFileText(const QString &path, const std::function<bool()> &stopped, bool decode)
 {
     FileText file;
     try {
-        file.bytes = readDocumentBytes(path, {kMaxSearchedFileSize, stopped});
-        if (!file.bytes.ok()) {
-            file.stopped = file.bytes.result().cancelled();
-            if (!file.stopped)
-                file.problem = readProblem(file.bytes.result());
+        // Not blocking: a pipe put in the file's place after the listing opens at once, and
+        // is then refused for what it is.
+        const Descriptor descriptor(
+            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (descriptor.get() < 0) {
+            file.problem = systemProblem(errno);
             return file;
         }
-        const QByteArrayView bytes = file.bytes.bytes();
-        file.stamp = file.bytes.stamp();
+        struct stat info{};
+        if (fstat(descriptor.get(), &info) != 0) {
+            file.problem = systemProblem(errno);
+            return file;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            file.problem = text(SkipReasons::kNotRegular);
+            return file;
+        }
+        if (info.st_size > kMaxSearchedFileSize) {
+            file.problem = text(SkipReasons::kTooLarge);
+            return file;
+        }
+        if (info.st_size >= FileText::kMapFrom) {
+            file.mapped = readDocumentBytes(path, {kMaxSearchedFileSize, stopped});
+            file.isMapped = true;
+            if (!file.mapped.ok()) {
+                file.stopped = file.mapped.result().cancelled();
+                if (!file.stopped)
+                    file.problem = readProblem(file.mapped.result());
+                return file;
+            }
+            file.stamp = file.mapped.stamp();
+        } else {
+            file.stamp = lookAt(descriptor.get());
+            file.read.resize(qsizetype(info.st_size));
+            qsizetype done = 0;
+            while (done < file.read.size()) {
+                const ssize_t got =
+                    ::read(descriptor.get(), file.read.data() + done, size_t(file.read.size() - done));
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got < 0) {
+                    file.problem = systemProblem(errno);
+                    return file;
+                }
+                if (got == 0)
+                    break;
+                done += got;
+            }
+            // Cut short by another program while it was read: what was read is what the
+            // stamp's size must say.
+            file.read.truncate(done);
+            file.stamp.size = done;
+        }
+        const QByteArrayView bytes = file.bytes();
         Fingerprint fingerprint;
         fingerprint.add(bytes);
         file.stamp.fingerprint = fingerprint.value();
         file.stamp.known = true;
+        if (!decode)
+            return file;
         bool cut = false;
         const Utf8Sink sink{[&](QByteArrayView piece) {
                                 file.utf8.append(piece);
@@ -55,6 +134,7 @@ FileText readFileText(const QString &path, const std::function<bool()> &stopped)
                                 return !cut;
                             },
                             [&] { file.utf8.clear(); }};
+        file.utf8.reserve(bytes.size() + bytes.size() / 2);
         const DecodeResult decoded = decodeDocument(bytes, sink);
         file.stopped = cut;
         if (!cut && !decoded.ok())

@@ -5,6 +5,7 @@
 #include "text/TextEncoding.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -13,15 +14,25 @@
 // CRC-32 of the bytes), its UTF-8 text and encoding, or why it is left out.
 struct FileText
 {
-    DocumentBytes bytes;
+    // Pages are read into memory (read); bigger files are mapped, as Open maps them (mapped).
+    static constexpr qint64 kMapFrom = qint64(8) << 20;
+
     FileStamp stamp;
     QByteArray utf8;
     FileEncoding encoding;
-    QString problem; // empty when read and decoded
+    QString problem;      // empty when read and decoded
     bool stopped = false; // the caller stopped the read: nothing to tell
+    QByteArray read;
+    DocumentBytes mapped;
+    bool isMapped = false;
 
     bool ok() const { return problem.isEmpty() && !stopped; }
+    QByteArrayView bytes() const { return isMapped ? mapped.bytes() : QByteArrayView(read); }
 };
 
-// stopped is asked between the pieces of the read and of the decoding.
-FileText readFileText(const QString &path, const std::function<bool()> &stopped);
+// stopped is asked between the pieces of the read and of the decoding; without decode the bytes
+// and the stamp alone are read. Reading a page into memory rather than mapping it matters for
+// thousands of them: every unmapping stops the other cores to flush their address caches, which
+// on a virtual machine costs more than the search.
+FileText readFileText(const QString &path, const std::function<bool()> &stopped,
+                      bool decode = true);

@@ -62,7 +62,7 @@ ReplaceOutcome replaceInFiles(const std::vector<ReplaceTarget> &targets,
             }
             if (found.count == 0)
                 continue;
-            const QByteArrayView original = file.bytes.bytes();
+            const QByteArrayView original = file.bytes();
             const std::optional<QByteArray> spliced =
                 spliceReplacements(original, file.encoding, file.utf8, found.matches);
             if (!spliced) {
@@ -97,20 +97,12 @@ UndoOutcome undoReplacement(const std::vector<ReplacedFile> &replaced)
             outcome.leftOut.push_back({file.relative, reason});
         };
         try {
-            const DocumentBytes now = readDocumentBytes(file.path, {kMaxSearchedFileSize});
+            const FileText now = readFileText(file.path, [] { return false; }, false);
             if (!now.ok()) {
-                leaveOut(now.result().status() == FileStatus::NotFound
-                             ? text(SkipReasons::kGone)
-                             : text(SkipReasons::kUnreadable)
-                                   .arg(now.result().message(FileWork::Opening)));
+                leaveOut(now.problem);
                 continue;
             }
-            FileStamp stamp = now.stamp();
-            Fingerprint fingerprint;
-            fingerprint.add(now.bytes());
-            stamp.fingerprint = fingerprint.value();
-            stamp.known = true;
-            if (!sameFile(stamp, file.written)) {
+            if (!sameFile(now.stamp, file.written)) {
                 leaveOut(text(SkipReasons::kChangedSinceReplace));
                 continue;
             }
