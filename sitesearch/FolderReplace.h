@@ -41,7 +41,7 @@ struct ReplaceOutcome
 // its old ones with the matches' bytes alone exchanged, written as Save writes (temporary file,
 // flush, rename; in place where the folder refuses a temporary file). A file without a match
 // is not written. A failure leaves that file out with its reason and the others go on; stop
-// ends the work between files.
+// ends the work between files. Several files are written at once, on threads of its own.
 ReplaceOutcome replaceInFiles(const std::vector<ReplaceTarget> &targets,
                               const SearchOptions &options, const QString &replacement,
                               std::stop_token stop);
@@ -53,5 +53,5 @@ struct UndoOutcome
 };
 
 // Puts back each file's bytes from before the replacement when the file is still exactly what
-// the replacement wrote.
+// the replacement wrote; several at once, as the replacement writes them.
 UndoOutcome undoReplacement(const std::vector<ReplacedFile> &replaced);
