@@ -66,7 +66,8 @@ void makeReplaceSite(const QString &root)
     for (int m = 0; m < kMatchesPerPage; ++m)
         text += QStringLiteral("<p>%1：010-1234567%2</p>\r\n").arg(kWord).arg(m);
     for (int i = 0; i < kReplacePages; ++i)
-        writeFile(QStringLiteral("%1/page%2.htm").arg(root).arg(i), encodeDocument(text, encodingOf(i)));
+        writeFile(QStringLiteral("%1/page%2.htm").arg(root).arg(i),
+                  encodeDocument(text, encodingOf(i)));
 }
 
 struct Timed
@@ -118,8 +119,9 @@ RgRun ripgrep(const QString &root, const QString &pattern)
     QProcess rg;
     QElapsedTimer clock;
     clock.start();
-    rg.start(QStringLiteral("rg"), {QStringLiteral("-j2"), QStringLiteral("-c"),
-                                    QStringLiteral("-E"), QStringLiteral("gb18030"), pattern, root});
+    rg.start(QStringLiteral("rg"),
+             {QStringLiteral("-j2"), QStringLiteral("-c"), QStringLiteral("-E"),
+              QStringLiteral("gb18030"), pattern, root});
     rg.waitForFinished(-1);
     RgRun run{double(clock.nsecsElapsed()) / 1e6, 0, 0};
     for (const QByteArray &line : rg.readAllStandardOutput().split('\n')) {
@@ -223,8 +225,9 @@ int main(int argc, char **argv)
     std::printf("| peak memory above the editor's own, 100,000 rows listed | %lld MB (editor %lld "
                 "MB) | | |\n",
                 qlonglong((peak - before) / 1024), qlonglong(before / 1024));
-    std::printf("\n%s\n", qPrintable(search.findChild<QWidget *>(QStringLiteral("status"))
-                                         ->property("text")
-                                         .toString()));
+    std::printf(
+        "\n%s\n",
+        qPrintable(
+            search.findChild<QWidget *>(QStringLiteral("status"))->property("text").toString()));
     return 0;
 }

@@ -39,9 +39,9 @@ QString readProblem(const FileResult &result)
 
 QString systemProblem(int error)
 {
-    return error == ENOENT ? text(SkipReasons::kGone)
-                           : text(SkipReasons::kUnreadable)
-                                 .arg(QString::fromLocal8Bit(std::strerror(error)));
+    return error == ENOENT
+               ? text(SkipReasons::kGone)
+               : text(SkipReasons::kUnreadable).arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
 class Descriptor
@@ -75,7 +75,9 @@ FileText readFileText(const QString &path, const std::function<bool()> &stopped,
             file.problem = systemProblem(errno);
             return file;
         }
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (fstat(descriptor.get(), &info) != 0) {
             file.problem = systemProblem(errno);
             return file;
@@ -103,8 +105,8 @@ FileText readFileText(const QString &path, const std::function<bool()> &stopped,
             file.read.resize(qsizetype(info.st_size));
             qsizetype done = 0;
             while (done < file.read.size()) {
-                const ssize_t got =
-                    ::read(descriptor.get(), file.read.data() + done, size_t(file.read.size() - done));
+                const ssize_t got = ::read(descriptor.get(), file.read.data() + done,
+                                           size_t(file.read.size() - done));
                 if (got < 0 && errno == EINTR)
                     continue;
                 if (got < 0) {

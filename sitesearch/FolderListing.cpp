@@ -35,7 +35,9 @@ QString systemReason(int error)
 bool isPseudoFileSystem(const QByteArray &path)
 {
 #ifdef __linux__
-    struct statfs info{};
+    struct statfs info
+    {
+    };
     if (statfs(path.constData(), &info) != 0)
         return false;
     switch (static_cast<unsigned long>(info.f_type)) {
@@ -70,7 +72,9 @@ public:
     QString run()
     {
         const QByteArray root = QFile::encodeName(m_rules.folder);
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (stat(root.constData(), &info) != 0)
             return systemReason(errno);
         if (!S_ISDIR(info.st_mode))
@@ -84,10 +88,7 @@ public:
     }
 
 private:
-    void leaveOut(const QString &relative, const QString &reason)
-    {
-        m_leftOut({relative, reason});
-    }
+    void leaveOut(const QString &relative, const QString &reason) { m_leftOut({relative, reason}); }
 
     void enter(const QByteArray &path, const QString &relative, FileId id)
     {
@@ -123,7 +124,9 @@ private:
         const QString decodedName = QFile::decodeName(name);
         const QString relative =
             parent.isEmpty() ? decodedName : parent + QLatin1Char('/') + decodedName;
-        struct stat own{};
+        struct stat own
+        {
+        };
         if (lstat(path.constData(), &own) != 0) {
             leaveOut(relative, text(SkipReasons::kUnreadable).arg(systemReason(errno)));
             return;
@@ -203,8 +206,9 @@ bool NameFilter::matches(const QString &name) const
                 return true;
             continue;
         }
-        const QRegularExpression expression(QRegularExpression::wildcardToRegularExpression(pattern),
-                                            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression expression(
+            QRegularExpression::wildcardToRegularExpression(pattern),
+            QRegularExpression::CaseInsensitiveOption);
         if (expression.match(name).hasMatch())
             return true;
     }

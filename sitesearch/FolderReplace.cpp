@@ -94,7 +94,8 @@ FileOutcome replaceIn(const ReplaceTarget &target, const SearchOptions &options,
 QString restore(const ReplacedFile &file)
 {
     try {
-        const FileText now = readFileText(file.path, [] { return false; }, false);
+        const FileText now = readFileText(
+            file.path, [] { return false; }, false);
         if (!now.ok())
             return now.problem;
         if (!sameFile(now.stamp, file.written))
@@ -115,9 +116,8 @@ ReplaceOutcome replaceInFiles(const std::vector<ReplaceTarget> &targets,
                               std::stop_token stop)
 {
     std::vector<FileOutcome> outcomes(targets.size());
-    forEachFile(targets.size(), stop, [&](std::size_t i) {
-        outcomes[i] = replaceIn(targets[i], options, replacement);
-    });
+    forEachFile(targets.size(), stop,
+                [&](std::size_t i) { outcomes[i] = replaceIn(targets[i], options, replacement); });
     ReplaceOutcome outcome;
     for (std::size_t i = 0; i < targets.size(); ++i) {
         FileOutcome &file = outcomes[i];

@@ -148,7 +148,8 @@ void work(FolderSearchState &state, bool lister)
         ListedFile next;
         {
             std::unique_lock lock(state.mutex);
-            state.wake.wait(lock, stop, [&state] { return !state.queue.empty() || state.listingDone; });
+            state.wake.wait(lock, stop,
+                            [&state] { return !state.queue.empty() || state.listingDone; });
             if (stop.stop_requested() || state.queue.empty())
                 return;
             next = std::move(state.queue.front());

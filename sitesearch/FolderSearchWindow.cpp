@@ -321,9 +321,8 @@ void FolderSearchWindow::addFile(FileFound file)
     const int index = int(m_files.size());
     m_files.push_back({file.path, file.relative, file.stamp, file.openDocument, file.count});
     auto *row = new QTreeWidgetItem;
-    row->setText(0, text(kFileRowText)
-                        .arg(file.relative, encodingName(file.encoding))
-                        .arg(file.count));
+    row->setText(
+        0, text(kFileRowText).arg(file.relative, encodingName(file.encoding)).arg(file.count));
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(0, Qt::Checked);
     row->setData(0, kFileIndexRole, index);
@@ -342,8 +341,8 @@ void FolderSearchWindow::addFile(FileFound file)
     }
     row->addChildren(children);
     // The skipped files stay the last row.
-    const int at = m_leftOutRow ? m_results->topLevelItemCount() - 1
-                                : m_results->topLevelItemCount();
+    const int at =
+        m_leftOutRow ? m_results->topLevelItemCount() - 1 : m_results->topLevelItemCount();
     m_results->insertTopLevelItem(at, row);
 }
 
@@ -567,7 +566,8 @@ void FolderSearchWindow::onActivated(QTreeWidgetItem *item)
         if (!editor)
             return;
         const long length = long(editor->utf8Text().size());
-        TextSearch::selectMatch(*editor, {std::min(range.start, length), std::min(range.end, length)});
+        TextSearch::selectMatch(*editor,
+                                {std::min(range.start, length), std::min(range.end, length)});
     };
     if (file.openDocument || isOpenDocument(file.path))
         select();

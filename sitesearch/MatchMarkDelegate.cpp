@@ -19,8 +19,8 @@ void MatchMarkDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &view, painter, widget);
 
-    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &view, widget)
-                           .adjusted(2, 0, -2, 0);
+    const QRect area =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &view, widget).adjusted(2, 0, -2, 0);
     const int start = std::clamp(markStart.toInt(), 0, int(text.size()));
     const int length = std::clamp(index.data(kMarkLengthRole).toInt(), 0, int(text.size()) - start);
     const bool selected = view.state & QStyle::State_Selected;
@@ -34,11 +34,11 @@ void MatchMarkDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const auto draw = [&](const QString &piece, bool mark) {
         const int width = metrics.horizontalAdvance(piece);
         if (mark) {
-            painter->fillRect(QRect(x, area.top() + 1, width, area.height() - 2),
-                              view.palette.color(selected ? QPalette::HighlightedText
-                                                          : QPalette::Highlight));
-            painter->setPen(view.palette.color(selected ? QPalette::Highlight
-                                                        : QPalette::HighlightedText));
+            painter->fillRect(
+                QRect(x, area.top() + 1, width, area.height() - 2),
+                view.palette.color(selected ? QPalette::HighlightedText : QPalette::Highlight));
+            painter->setPen(
+                view.palette.color(selected ? QPalette::Highlight : QPalette::HighlightedText));
         } else {
             painter->setPen(ink);
         }

@@ -8,8 +8,8 @@ namespace {
 // How often a search looks whether it should stop.
 constexpr qint64 kPauseMs = 20;
 // Characters of a long line shown before and after the match.
-constexpr qsizetype kContextBefore = 60;
-constexpr qsizetype kContextAfter = 160;
+constexpr qsizetype kContextBefore = 40;
+constexpr qsizetype kContextAfter = 100;
 
 // Follows line numbers and line starts through the text as matches come, front to back. A CR
 // LF pair, a lone LF and a lone CR each end a line, as in the editor.
@@ -105,7 +105,8 @@ TextMatches findMatches(QByteArrayView utf8, const MatchQuery &query)
         ++found.count;
         if (qsizetype(found.matches.size()) < query.keepAtMost) {
             lines.advanceTo(match.start);
-            TextMatch row{match, lines.line(),
+            TextMatch row{match,
+                          lines.line(),
                           utf8CharacterCount(utf8.data() + lines.lineStart(),
                                              match.start - lines.lineStart()),
                           {}};

@@ -71,7 +71,8 @@ const std::map<QString, QByteArray> kPages = {
     // UTF-8 without a mark, LF, the match after a tab and blanks.
     {u"u8.html"_s, "a\n\t  x\xe4\xb8\xad\xe6\x96\x87\n"_ba},
     // UTF-16LE with a mark.
-    {u"u16.htm"_s, "\xff\xfe" "a\x00\r\x00\n\x00\x2d\x4e\x87\x65"_ba},
+    {u"u16.htm"_s, "\xff\xfe"
+                   "a\x00\r\x00\n\x00\x2d\x4e\x87\x65"_ba},
     // GBK with CR LF, LF and CR mixed, no break at the end.
     {u"mixed.txt"_s, "a\r\nb\n\xd6\xd0\xce\xc4\rc\r\n\xd6\xd0\xce\xc4"_ba},
     // GBK with a stray byte on either side of the match.
@@ -93,11 +94,11 @@ const QStringList kFoundRows = {
     u"gbk.htm · GBK · 1 处"_s,           u"  第 2 行 第 3 列：<p>中文页</p>"_s,
     u"mixed.txt · GBK · 2 处"_s,         u"  第 3 行 第 0 列：中文"_s,
     u"  第 5 行 第 0 列：中文"_s,        u"stray.htm · GBK · 1 处"_s,
-    u"  第 1 行 第 2 列：xx80中文xff"_s,
-    u"sub/deep.htm · UTF-8 · 1 处"_s,    u"  第 1 行 第 0 列：中文"_s,
-    u"u16.htm · UTF-16LE · 1 处"_s,  u"  第 2 行 第 0 列：中文"_s,
-    u"u8.html · UTF-8 · 1 处"_s,         u"  第 2 行 第 4 列：x中文"_s,
-    u"u8bom.html · UTF-8 BOM · 1 处"_s,  u"  第 1 行 第 3 列：<b>中文</b>"_s,
+    u"  第 1 行 第 2 列：xx80中文xff"_s, u"sub/deep.htm · UTF-8 · 1 处"_s,
+    u"  第 1 行 第 0 列：中文"_s,        u"u16.htm · UTF-16LE · 1 处"_s,
+    u"  第 2 行 第 0 列：中文"_s,        u"u8.html · UTF-8 · 1 处"_s,
+    u"  第 2 行 第 4 列：x中文"_s,       u"u8bom.html · UTF-8 BOM · 1 处"_s,
+    u"  第 1 行 第 3 列：<b>中文</b>"_s,
 };
 
 QByteArray bytesOf(const QString &path)
@@ -116,7 +117,9 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 qint64 modifiedNs(const QString &path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
@@ -168,14 +171,13 @@ struct Collected
 
 void collect(FolderSearch &search, Collected &into)
 {
-    QObject::connect(&search, &FolderSearch::batchReady, &search,
-                     [&into](const FolderSearchBatch &batch) {
-                         into.files.insert(into.files.end(), batch.files.begin(),
-                                           batch.files.end());
-                         for (const LeftOutFile &file : batch.leftOut)
-                             into.leftOut[file.relative] = file.reason;
-                         into.searched += batch.searched;
-                     });
+    QObject::connect(
+        &search, &FolderSearch::batchReady, &search, [&into](const FolderSearchBatch &batch) {
+            into.files.insert(into.files.end(), batch.files.begin(), batch.files.end());
+            for (const LeftOutFile &file : batch.leftOut)
+                into.leftOut[file.relative] = file.reason;
+            into.searched += batch.searched;
+        });
     QObject::connect(&search, &FolderSearch::finished, &search,
                      [&into](const FolderSearch::Outcome &outcome) {
                          into.outcome = outcome;
@@ -199,8 +201,8 @@ QStringList rowsOf(std::vector<FileFound> files)
     std::ranges::sort(files, {}, &FileFound::relative);
     QStringList rows;
     for (const FileFound &file : files) {
-        rows << u"%1 · %2 · %3 处"_s.arg(file.relative, encodingName(file.encoding))
-                    .arg(file.count);
+        rows
+            << u"%1 · %2 · %3 处"_s.arg(file.relative, encodingName(file.encoding)).arg(file.count);
         for (const MatchRow &row : file.rows)
             rows << u"  第 %1 行 第 %2 列：%3"_s.arg(row.line).arg(row.column).arg(row.shown.text);
     }
@@ -316,7 +318,8 @@ void FolderSearchTest::replacesOnlyTheMatchBytesAndUndoes()
         {u"gbk.htm"_s, "<p>\xc4\xe3\xba\xc3</p>\r\n<p>\xcc\xe6\xbb\xbb\xd2\xb3</p>\r\n"_ba},
         {u"u8bom.html"_s, "\xef\xbb\xbf<b>\xe6\x9b\xbf\xe6\x8d\xa2</b>\n"_ba},
         {u"u8.html"_s, changed},
-        {u"u16.htm"_s, "\xff\xfe" "a\x00\r\x00\n\x00\xff\x66\x62\x63"_ba},
+        {u"u16.htm"_s, "\xff\xfe"
+                       "a\x00\r\x00\n\x00\xff\x66\x62\x63"_ba},
         {u"mixed.txt"_s, "a\r\nb\n\xcc\xe6\xbb\xbb\rc\r\n\xcc\xe6\xbb\xbb"_ba},
         {u"stray.htm"_s, "x\x80\xcc\xe6\xbb\xbb\xff\r\n"_ba},
         {u"plain.htm"_s, kPages.at(u"plain.htm"_s)},
@@ -338,8 +341,8 @@ void FolderSearchTest::replacesOnlyTheMatchBytesAndUndoes()
     QCOMPARE(undone.restored, 5);
     QCOMPARE(undone.leftOut.size(), std::size_t(1));
     QCOMPARE(undone.leftOut[0].reason, QString::fromUtf8(SkipReasons::kChangedSinceReplace));
-    for (const QString &name : {u"gbk.htm"_s, u"u8bom.html"_s, u"u16.htm"_s, u"mixed.txt"_s,
-                                u"stray.htm"_s})
+    for (const QString &name :
+         {u"gbk.htm"_s, u"u8bom.html"_s, u"u16.htm"_s, u"mixed.txt"_s, u"stray.htm"_s})
         QCOMPARE(bytesOf(fixture.path(name)).toHex(' '), kPages.at(name).toHex(' '));
     QCOMPARE(bytesOf(fixture.path(u"sub/deep.htm"_s)), "mine"_ba);
 }
@@ -375,12 +378,11 @@ void FolderSearchTest::badInputIsSaid_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("status");
     QTest::newRow("bad expression") << "" << u"中("_s << true << "" << u"正则表达式有误"_s;
-    QTest::newRow("missing folder") << "/nonexistent/site" << u"x"_s << false << ""
-                                    << u"无法读取文件夹“/nonexistent/site”："_s;
+    QTest::newRow("missing folder")
+        << "/nonexistent/site" << u"x"_s << false << "" << u"无法读取文件夹“/nonexistent/site”："_s;
     QTest::newRow("no file fits") << "" << u"x"_s << false << u"*.nothing"_s
                                   << u"文件夹中没有符合“*.nothing”的文件"_s;
-    QTest::newRow("endless backtracking")
-        << "" << u"(a*)*b"_s << true << "" << u"跳过 1 个"_s;
+    QTest::newRow("endless backtracking") << "" << u"(a*)*b"_s << true << "" << u"跳过 1 个"_s;
 }
 
 void FolderSearchTest::badInputIsSaid()
@@ -506,8 +508,8 @@ void FolderSearchTest::jumpGoesThroughTheSaveQuestion()
     child<QPushButton>(&search, "findAll")->click();
     QTRY_VERIFY(!search.isSearching());
     auto *results = child<QTreeWidget>(&search, "results");
-    QTreeWidgetItem *mixed = results->findItems(u"mixed.txt · GBK · 2 处"_s, Qt::MatchExactly)
-                                 .value(0);
+    QTreeWidgetItem *mixed =
+        results->findItems(u"mixed.txt · GBK · 2 处"_s, Qt::MatchExactly).value(0);
     QVERIFY(mixed);
     QTreeWidgetItem *second = mixed->child(1);
     const QString before = window.editor()->text();
