@@ -63,7 +63,7 @@ private:
 
 } // namespace
 
-FileText readFileText(const QString &path, const std::function<bool()> &stopped, bool decode)
+FileText readFileBytes(const QString &path, const std::function<bool()> &stopped)
 {
     FileText file;
     try {
@@ -122,13 +122,25 @@ FileText readFileText(const QString &path, const std::function<bool()> &stopped,
             file.read.truncate(done);
             file.stamp.size = done;
         }
-        const QByteArrayView bytes = file.bytes();
-        Fingerprint fingerprint;
-        fingerprint.add(bytes);
-        file.stamp.fingerprint = fingerprint.value();
         file.stamp.known = true;
-        if (!decode)
-            return file;
+    } catch (const std::bad_alloc &) {
+        file = FileText{};
+        file.problem = text(SkipReasons::kOutOfMemory);
+    }
+    return file;
+}
+
+void fingerprintFile(FileText &file)
+{
+    Fingerprint fingerprint;
+    fingerprint.add(file.bytes());
+    file.stamp.fingerprint = fingerprint.value();
+}
+
+void decodeFileText(FileText &file, const std::function<bool()> &stopped)
+{
+    try {
+        const QByteArrayView bytes = file.bytes();
         bool cut = false;
         const Utf8Sink sink{[&](QByteArrayView piece) {
                                 file.utf8.append(piece);
@@ -143,8 +155,17 @@ FileText readFileText(const QString &path, const std::function<bool()> &stopped,
             file.problem = text(SkipReasons::kBinary);
         file.encoding = decoded.encoding;
     } catch (const std::bad_alloc &) {
-        file = FileText{};
+        file.utf8 = QByteArray();
         file.problem = text(SkipReasons::kOutOfMemory);
     }
+}
+
+FileText readFileText(const QString &path, const std::function<bool()> &stopped)
+{
+    FileText file = readFileBytes(path, stopped);
+    if (!file.ok())
+        return file;
+    fingerprintFile(file);
+    decodeFileText(file, stopped);
     return file;
 }

@@ -30,9 +30,14 @@ struct FileText
     QByteArrayView bytes() const { return isMapped ? mapped.bytes() : QByteArrayView(read); }
 };
 
-// stopped is asked between the pieces of the read and of the decoding; without decode the bytes
-// and the stamp alone are read. Reading a page into memory rather than mapping it matters for
-// thousands of them: every unmapping stops the other cores to flush their address caches, which
-// on a virtual machine costs more than the search.
-FileText readFileText(const QString &path, const std::function<bool()> &stopped,
-                      bool decode = true);
+// The file's bytes and its size and time, or why it cannot be read; stopped is asked between the
+// pieces of a big file's read. Reading a page into memory rather than mapping it matters for
+// thousands of them: every unmapping stops the other cores to flush their address caches,
+// which on a virtual machine costs more than the search.
+FileText readFileBytes(const QString &path, const std::function<bool()> &stopped);
+// Adds the CRC-32 of the bytes to the stamp.
+void fingerprintFile(FileText &file);
+// Decodes the bytes as Open does; stopped is asked between the pieces.
+void decodeFileText(FileText &file, const std::function<bool()> &stopped);
+// All three.
+FileText readFileText(const QString &path, const std::function<bool()> &stopped);

@@ -94,10 +94,10 @@ FileOutcome replaceIn(const ReplaceTarget &target, const SearchOptions &options,
 QString restore(const ReplacedFile &file)
 {
     try {
-        const FileText now = readFileText(
-            file.path, [] { return false; }, false);
+        FileText now = readFileBytes(file.path, [] { return false; });
         if (!now.ok())
             return now.problem;
+        fingerprintFile(now);
         if (!sameFile(now.stamp, file.written))
             return text(SkipReasons::kChangedSinceReplace);
         const FileResult written = writeDocumentFile(file.path, file.original);

@@ -2,6 +2,7 @@
 
 #include "editor/WorkerGate.h"
 #include "sitesearch/FileText.h"
+#include "sitesearch/PatternSpellings.h"
 #include "sitesearch/SkipReasons.h"
 
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 struct FolderSearchState
 {
     FolderSearchRequest request;
+    PatternSpellings spellings;
     QString openName;
     QString openCanonical;
     std::stop_source stop;
@@ -72,7 +74,16 @@ void searchFile(FolderSearchState &state, const ListedFile &listed)
         file.encoding = state.request.openDocument.encoding;
         utf8 = state.request.openDocument.utf8;
     } else {
-        read = readFileText(listed.path, stopped);
+        read = readFileBytes(listed.path, stopped);
+        if (read.ok() && state.spellings.cannotMatch(read.bytes())) {
+            std::lock_guard lock(state.mutex);
+            ++state.pending.searched;
+            return;
+        }
+        if (read.ok()) {
+            fingerprintFile(read);
+            decodeFileText(read, stopped);
+        }
         if (read.stopped)
             return;
         if (!read.ok()) {
@@ -189,6 +200,7 @@ void FolderSearch::start(const FolderSearchRequest &request)
     }
     m_state = std::make_shared<FolderSearchState>();
     m_state->request = request;
+    m_state->spellings = PatternSpellings(request.options);
     if (!request.openDocument.path.isEmpty()) {
         m_state->openName = QFileInfo(request.openDocument.path).fileName();
         m_state->openCanonical = QFileInfo(request.openDocument.path).canonicalFilePath();

@@ -73,6 +73,8 @@ const std::map<QString, QByteArray> kPages = {
     // UTF-16LE with a mark.
     {u"u16.htm"_s, "\xff\xfe"
                    "a\x00\r\x00\n\x00\x2d\x4e\x87\x65"_ba},
+    // UTF-16LE with a mark and Chinese alone: not a NUL byte in it.
+    {u"u16cjk.htm"_s, "\xff\xfe\x2d\x4e\x87\x65"_ba},
     // GBK with CR LF, LF and CR mixed, no break at the end.
     {u"mixed.txt"_s, "a\r\nb\n\xd6\xd0\xce\xc4\rc\r\n\xd6\xd0\xce\xc4"_ba},
     // GBK with a stray byte on either side of the match.
@@ -96,7 +98,8 @@ const QStringList kFoundRows = {
     u"  第 5 行 第 0 列：中文"_s,        u"stray.htm · GBK · 1 处"_s,
     u"  第 1 行 第 2 列：xx80中文xff"_s, u"sub/deep.htm · UTF-8 · 1 处"_s,
     u"  第 1 行 第 0 列：中文"_s,        u"u16.htm · UTF-16LE · 1 处"_s,
-    u"  第 2 行 第 0 列：中文"_s,        u"u8.html · UTF-8 · 1 处"_s,
+    u"  第 2 行 第 0 列：中文"_s,        u"u16cjk.htm · UTF-16LE · 1 处"_s,
+    u"  第 1 行 第 0 列：中文"_s,        u"u8.html · UTF-8 · 1 处"_s,
     u"  第 2 行 第 4 列：x中文"_s,       u"u8bom.html · UTF-8 BOM · 1 处"_s,
     u"  第 1 行 第 3 列：<b>中文</b>"_s,
 };
@@ -280,7 +283,7 @@ void FolderSearchTest::findsInEveryEncoding()
     QCOMPARE(rowsOf(found.files), kFoundRows);
     QVERIFY(!found.outcome.stopped);
     // plain.htm is searched too; the files left out are not.
-    QCOMPARE(found.searched, 8);
+    QCOMPARE(found.searched, 9);
     const auto reason = [](const char *utf8) { return QString::fromUtf8(utf8); };
     QCOMPARE(found.leftOut.at(u"bin.htm"_s), reason(SkipReasons::kBinary));
     QCOMPARE(found.leftOut.at(u"pipe.htm"_s), reason(SkipReasons::kNotRegular));
@@ -318,6 +321,7 @@ void FolderSearchTest::replacesOnlyTheMatchBytesAndUndoes()
         {u"gbk.htm"_s, "<p>\xc4\xe3\xba\xc3</p>\r\n<p>\xcc\xe6\xbb\xbb\xd2\xb3</p>\r\n"_ba},
         {u"u8bom.html"_s, "\xef\xbb\xbf<b>\xe6\x9b\xbf\xe6\x8d\xa2</b>\n"_ba},
         {u"u8.html"_s, changed},
+        {u"u16cjk.htm"_s, "\xff\xfe\xff\x66\x62\x63"_ba},
         {u"u16.htm"_s, "\xff\xfe"
                        "a\x00\r\x00\n\x00\xff\x66\x62\x63"_ba},
         {u"mixed.txt"_s, "a\r\nb\n\xcc\xe6\xbb\xbb\rc\r\n\xcc\xe6\xbb\xbb"_ba},
@@ -329,8 +333,8 @@ void FolderSearchTest::replacesOnlyTheMatchBytesAndUndoes()
     for (const auto &[name, bytes] : expected)
         QCOMPARE(bytesOf(fixture.path(name)).toHex(' '), bytes.toHex(' '));
     QCOMPARE(modifiedNs(fixture.path(u"plain.htm"_s)), plainTime);
-    QCOMPARE(replaced.files, 6);
-    QCOMPARE(replaced.matches, 7);
+    QCOMPARE(replaced.files, 7);
+    QCOMPARE(replaced.matches, 8);
     QCOMPARE(replaced.leftOut.size(), std::size_t(1));
     QCOMPARE(replaced.leftOut[0].relative, u"u8.html"_s);
     QCOMPARE(replaced.leftOut[0].reason, QString::fromUtf8(SkipReasons::kChangedSinceSearch));
@@ -338,11 +342,11 @@ void FolderSearchTest::replacesOnlyTheMatchBytesAndUndoes()
     // Another program changes a replaced file: the undo leaves that one alone.
     writeBytes(fixture.path(u"sub/deep.htm"_s), "mine"_ba);
     const UndoOutcome undone = undoReplacement(replaced.replaced);
-    QCOMPARE(undone.restored, 5);
+    QCOMPARE(undone.restored, 6);
     QCOMPARE(undone.leftOut.size(), std::size_t(1));
     QCOMPARE(undone.leftOut[0].reason, QString::fromUtf8(SkipReasons::kChangedSinceReplace));
-    for (const QString &name :
-         {u"gbk.htm"_s, u"u8bom.html"_s, u"u16.htm"_s, u"mixed.txt"_s, u"stray.htm"_s})
+    for (const QString &name : {u"gbk.htm"_s, u"u8bom.html"_s, u"u16.htm"_s, u"u16cjk.htm"_s,
+                                u"mixed.txt"_s, u"stray.htm"_s})
         QCOMPARE(bytesOf(fixture.path(name)).toHex(' '), kPages.at(name).toHex(' '));
     QCOMPARE(bytesOf(fixture.path(u"sub/deep.htm"_s)), "mine"_ba);
 }
@@ -440,7 +444,7 @@ void FolderSearchTest::stopAndCloseEndTheSearch()
     search.showWindow();
     child<QPushButton>(&search, "findAll")->click();
     QTRY_VERIFY(!search.isSearching());
-    QCOMPARE(search.status(), u"在 7 个文件中找到 8 处（搜索了 8 个文件，跳过 6 个）"_s);
+    QCOMPARE(search.status(), u"在 8 个文件中找到 9 处（搜索了 9 个文件，跳过 6 个）"_s);
 }
 
 void FolderSearchTest::openDocumentIsReplacedInTheEditorOnly()
