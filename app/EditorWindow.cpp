@@ -22,6 +22,7 @@
 #include "platform/OuterSizeFitter.h"
 #include "reference/ReferenceLists.h"
 #include "search/FindDialog.h"
+#include "sitesearch/FolderSearchWindow.h"
 #include "snippets/SnippetCatalogue.h"
 #include "snippets/ToolbarTabs.h"
 #include "text/GbkByteCount.h"
@@ -96,6 +97,7 @@ EditorWindow::EditorWindow(QWidget *parent)
     m_documents =
         std::make_unique<DocumentController>(this, *m_editor, m_fileDialog, m_modifiedFlag);
     m_documents->setNoticeChanged([this] { showDocumentStatus(); });
+    createFolderSearch();
     m_documents->setDiskNoticeReady(
         [this](const QString &notice) { m_statusBar->showPassingNotice(notice); });
     connect(&m_documents->journal(), &RecoveryJournal::writeFailed, this,
@@ -201,6 +203,20 @@ void EditorWindow::createFindKeys()
                 [this, run = key.run] { m_commands->run(std::bind_front(run, m_findDialog)); });
         addAction(action);
     }
+}
+
+void EditorWindow::createFolderSearch()
+{
+    // A match in another file opens as Open opens a file, after the same question, once no
+    // other command runs.
+    auto opener = [this](const QString &path, std::function<void()> opened) {
+        m_commands->run([this, path, opened = std::move(opened)] {
+            if (m_documents->openDropped({path}) && m_documents->documentPath() == path)
+                opened();
+        });
+    };
+    m_folderSearch = new FolderSearchWindow(
+        *m_editor, [this] { return m_documents->documentPath(); }, std::move(opener), this);
 }
 
 QMenu *EditorWindow::createContextMenu(const QString &caption)
@@ -333,6 +349,9 @@ void EditorWindow::runCommand(Command command)
         break;
     case Command::ExpandAbbreviation:
         expandAbbreviationAtCaret();
+        break;
+    case Command::FolderSearch:
+        m_folderSearch->showWindow();
         break;
     }
     returnFocusToEditor(command);

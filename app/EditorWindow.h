@@ -16,6 +16,7 @@ class CommandHold;
 class Completion;
 class DocumentController;
 class FindDialog;
+class FolderSearchWindow;
 class FrameTiming;
 class QListWidget;
 class QMenu;
@@ -40,6 +41,7 @@ public:
     FileDialog &fileDialog() { return m_fileDialog; }
     DocumentController &documents() { return *m_documents; }
     FindDialog &findDialog() { return *m_findDialog; }
+    FolderSearchWindow &folderSearch() { return *m_folderSearch; }
     AbbreviationEngine &abbreviations() { return m_abbreviations; }
     BrowserPreview &preview() { return *m_preview; }
     PageCheckRunner &pageCheck() { return *m_pageCheck; }
@@ -69,6 +71,7 @@ private:
     void createControls();
     void createMenus();
     void createFindKeys();
+    void createFolderSearch();
     QMenu *createContextMenu(const QString &caption);
     void runAction(const UserAction &action);
     void runCommand(Command command);
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<DocumentController> m_documents;
     CommandHold *m_commands = nullptr;
     FindDialog *m_findDialog = nullptr;
+    FolderSearchWindow *m_folderSearch = nullptr;
     Completion *m_completion = nullptr;
     FrameTiming *m_frameTiming = nullptr; // only when its logging rule is on
     std::unique_ptr<BrowserPreview> m_preview;

@@ -54,6 +54,7 @@ constexpr auto kMenuTable = std::to_array<MenuRow>({
     // Not Ctrl+Space, which Chinese input methods take.
     keyed("完成标记", Command::CompleteTag, "Alt+/"),
     keyed("展开缩写", Command::ExpandAbbreviation, "Ctrl+E"),
+    keyed("在文件夹中查找/替换...", Command::FolderSearch, "Ctrl+Shift+F"),
 
     menu("  插入  "),
     item("超级链接...", 1, DialogKind::Hyperlink),

@@ -16,6 +16,8 @@ packages=(
   imagemagick python3 python3-pil fonts-dejavu-core
   # The abbreviation test compares the editor's Emmet with the same module under Node.
   nodejs
+  # The folder search's benchmark runs beside ripgrep.
+  ripgrep
 )
 
 missing=()

@@ -33,7 +33,8 @@ asan_env() {
 # The test programs that start threads run with ThreadSanitizer as well, and any report fails
 # them: opening and saving a file run a worker thread (big files, saving, cancelling, failures,
 # encodings, dropping, the status bar, held commands and the other tests that open or save),
-# Replace All and the journal of unsaved text write on workers, expanding an abbreviation runs its watchdog's thread, the skin kit's test calls the kit from a
+# Replace All and the journal of unsaved text write on workers, the folder search lists, searches
+# and replaces on workers of its own, expanding an abbreviation runs its watchdog's thread, the skin kit's test calls the kit from a
 # thread of its own, and the page check starts its helper (built without the sanitizers: it runs
 # under a memory limit). Qt is not instrumented, so accesses made inside Qt (its own
 # image-conversion threads, say) cannot be judged and are ignored; every access from our code is
@@ -41,8 +42,8 @@ asan_env() {
 stage "ThreadSanitizer build and tests"
 tsan_tests=(tst_abbreviation tst_command_hold tst_completion tst_disk_changes tst_document_big
   tst_document_commands tst_document_files tst_document_limits tst_document_save tst_drop
-  tst_encodings tst_page_check tst_preview tst_qt_texts tst_random_run tst_recovery tst_search
-  tst_skin tst_statusbar)
+  tst_encodings tst_folder_search tst_page_check tst_preview tst_qt_texts tst_random_run
+  tst_recovery tst_search tst_skin tst_statusbar)
 BUILD_DIR="$root/build-tsan" BUILD_TARGETS="${tsan_tests[*]}" "$root/scripts/build.sh" -DTIVELLE_TSAN=ON
 # ThreadSanitizer ends a child forked from a program that has threads as soon as the child starts
 # one; the children here are QProcess's (the page check's helper, node), which exec their

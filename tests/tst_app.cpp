@@ -239,7 +239,8 @@ void TestApp::menuTree()
          "另存为...", "-", "退出"},
         // Items added to the design's come after a separator, with keys.
         {"撤消", "-", "剪切", "复制", "粘贴", "删除", "-", "选择全部的", "-", "查找... [Ctrl+F]",
-         "替换... [Ctrl+H]", "转到行... [Ctrl+G]", "完成标记 [Alt+/]", "展开缩写 [Ctrl+E]"},
+         "替换... [Ctrl+H]", "转到行... [Ctrl+G]", "完成标记 [Alt+/]", "展开缩写 [Ctrl+E]",
+         "在文件夹中查找/替换... [Ctrl+Shift+F]"},
         {"超级链接...",
          "图片...",
          "水平线",

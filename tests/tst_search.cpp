@@ -182,9 +182,10 @@ FindDialog &SearchTest::openFind(const QString &text, const QString &options, bo
 void SearchTest::menuItemsFollowTheEditItems()
 {
     const QStringList edit = menuCaptions(*m_window, QStringLiteral("  编辑  "));
-    const QStringList expected{"撤消",    "-",         "剪切",       "复制",    "粘贴",
-                               "删除",    "-",         "选择全部的", "-",       "查找...",
-                               "替换...", "转到行...", "完成标记",   "展开缩写"};
+    const QStringList expected{
+        "撤消",    "-",         "剪切",       "复制",     "粘贴",
+        "删除",    "-",         "选择全部的", "-",        "查找...",
+        "替换...", "转到行...", "完成标记",   "展开缩写", "在文件夹中查找/替换..."};
     QCOMPARE(edit, expected);
     const QStringList tools = menuCaptions(*m_window, QStringLiteral("  工具"));
     QCOMPARE(tools, (QStringList{"vb参考", "html参考", "ihtml参考", "asp参考", "-",

@@ -19,6 +19,7 @@
 #include "editor/SourceEditor.h"
 #include "editor/WorkerGate.h"
 #include "search/FindDialog.h"
+#include "sitesearch/FolderSearchWindow.h"
 #include "text/DocumentCodec.h"
 #include "text/GbkByteCount.h"
 
@@ -416,7 +417,8 @@ QStringList RandomRun::brokenInvariants()
                       .arg(status.paneText(kStatusPaneLines), lines);
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (widget->isVisible() && widget != m_window && widget != &m_window->findDialog() &&
-            widget != m_window->pageCheck().checkWindow() && widget->windowType() != Qt::ToolTip)
+            widget != &m_window->folderSearch() && widget != m_window->pageCheck().checkWindow() &&
+            widget->windowType() != Qt::ToolTip)
             broken << QStringLiteral("a window was left open: %1 \"%2\"")
                           .arg(widget->metaObject()->className(), widget->windowTitle());
     if (const int threads = threadCount(); threads > m_threadsAtStart + kSpareThreads)
