@@ -28,4 +28,5 @@ enum class Command {
     CompleteTag,
     CheckPage,
     ExpandAbbreviation,
+    LivePreview,
 };

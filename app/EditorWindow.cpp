@@ -25,6 +25,7 @@
 #include "snippets/SnippetCatalogue.h"
 #include "snippets/ToolbarTabs.h"
 #include "text/GbkByteCount.h"
+#include "webpreview/LivePreview.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -66,8 +67,9 @@ constexpr QSize kDesignSize(702, 551);
 
 // Commands after which typing goes on in the text: the file commands and the dialogs.
 constexpr Command kCommandsEndingInEditor[] = {
-    Command::NewHtml, Command::NewAsp,     Command::NewCss,           Command::Open, Command::Save,
-    Command::SaveAs,  Command::EditorFont, Command::EditorBackground, Command::About};
+    Command::NewHtml, Command::NewAsp,     Command::NewCss,     Command::Open,
+    Command::Save,    Command::SaveAs,     Command::EditorFont, Command::EditorBackground,
+    Command::About,   Command::LivePreview};
 
 // Calls the one overload of a visitor that takes the alternative held.
 template <typename... Handlers> struct Overloaded : Handlers...
@@ -106,6 +108,8 @@ EditorWindow::EditorWindow(QWidget *parent)
     connect(m_editor, &SourceEditor::formatChanged, this, &EditorWindow::showDocumentStatus);
     m_preview = std::make_unique<BrowserPreview>();
     m_pageCheck = std::make_unique<PageCheckRunner>(*m_editor, this);
+    m_livePreview = std::make_unique<LivePreview>(this, *m_editor,
+                                                  [this] { return m_documents->documentPath(); });
     setAcceptDrops(true);
     move(50, 50);
     new OuterSizeFitter(*this, kDesignSize, OuterSizeFitter::Mode::Resizable);
@@ -332,6 +336,9 @@ void EditorWindow::runCommand(Command command)
         break;
     case Command::ExpandAbbreviation:
         expandAbbreviationAtCaret();
+        break;
+    case Command::LivePreview:
+        m_livePreview->show();
         break;
     }
     returnFocusToEditor(command);
