@@ -3,31 +3,44 @@
 #include "webpreview/module/LivePreviewWindow.h"
 #include "webpreview/module/PreviewScheme.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QOpenGLContext>
 
 #include <unistd.h>
 
+// Qt Gui's own, exported for Qt's modules; its header is not public.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+
 namespace {
 constexpr const char *kNoEngineText = "找不到网页引擎的进程（%1）。";
+constexpr const char *kNoOpenGlText = "无法建立网页引擎所需的 OpenGL 环境。";
 
-// What the engine reads from the environment when it starts, set before its first object.
-void prepareEngine()
+// What the engine needs before its first object: set up here rather than at the program's
+// start, so that a program that never opens the preview pays nothing for it. False when the
+// engine cannot run.
+bool prepareEngine(QString *reason)
 {
     // Chromium's sandbox refuses to run as root; only then is it turned off.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The program does not share OpenGL contexts from its start (that would cost every start);
-    // without them the engine cannot hand over GPU frames, so it draws in software.
+    // The engine draws into OpenGL textures that the window's contexts must share: what it sets
+    // up itself when loaded before the application object, it finds ready here.
     if (!QOpenGLContext::globalShareContext()) {
-        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        if (!flags.contains("--disable-gpu"))
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --disable-gpu").trimmed());
+        auto *context = new QOpenGLContext(qApp);
+        if (!context->create()) {
+            delete context;
+            *reason = QString::fromUtf8(kNoOpenGlText);
+            return false;
+        }
+        qt_gl_set_global_share_context(context);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     }
     // The scheme is registered before any object of the engine exists, which is all the engine
     // asks; the program need not do it before its application object.
     registerPreviewScheme();
+    return true;
 }
 
 // The engine's own process, where Qt looks for it unless told otherwise.
@@ -47,6 +60,7 @@ LivePreviewView *LivePreviewPlugin::createView(QWidget *mainWindow, QString *rea
         *reason = QString::fromUtf8(kNoEngineText).arg(process);
         return nullptr;
     }
-    prepareEngine();
+    if (!prepareEngine(reason))
+        return nullptr;
     return new LivePreviewWindow(mainWindow);
 }
