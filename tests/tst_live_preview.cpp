@@ -19,6 +19,8 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+
 using namespace TestSupport;
 
 // Stands in for the system's browser: records what it was asked to open.
@@ -89,6 +91,10 @@ void LivePreviewTest::initTestCase()
     writeFile(m_dir.filePath(QStringLiteral("style.css")), "p { color: rgb(1, 2, 3) }");
     QVERIFY(QFile::link(m_outside.filePath(QStringLiteral("pic.png")),
                         m_dir.filePath(QStringLiteral("link.png"))));
+    // A pipe nobody writes to: opening it to read would wait forever.
+    QCOMPARE(
+        ::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("pipe.png"))).constData(), 0600),
+        0);
     m_window = std::make_unique<EditorWindow>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -213,14 +219,15 @@ void LivePreviewTest::typingFollowsAndKeepsTheScroll()
 }
 
 // Through the preview's scheme the page reaches its folder and nothing else: no links leading
-// out, no dot segments climbing out, however they are written.
+// out, no dot segments climbing out, however they are written; and no pipe holds it.
 void LivePreviewTest::nothingOutsideTheFolder()
 {
     const QString outside = QDir(m_dir.path()).relativeFilePath(m_outside.filePath("pic.png"));
     const QString text =
         QStringLiteral("<html><body><img id=\"in\" src=\"pic.png\"><img id=\"link\" "
                        "src=\"link.png\"><img id=\"up\" src=\"%1\"><img id=\"coded\" "
-                       "src=\"%2\"><img id=\"rooted\" src=\"%3\"></body></html>")
+                       "src=\"%2\"><img id=\"rooted\" src=\"%3\"><img id=\"pipe\" "
+                       "src=\"pipe.png\"></body></html>")
             .arg(outside, QString(outside).replace(QStringLiteral(".."), QStringLiteral("%2E%2E")),
                  m_outside.filePath("pic.png"));
     const QString path = m_dir.filePath(QStringLiteral("escape.html"));
@@ -233,7 +240,7 @@ void LivePreviewTest::nothingOutsideTheFolder()
             .toInt();
     };
     QTRY_COMPARE_WITH_TIMEOUT(width("in"), kPictureWidth, kWaitMs);
-    for (const char *id : {"link", "up", "coded", "rooted"}) {
+    for (const char *id : {"link", "up", "coded", "rooted", "pipe"}) {
         QTRY_COMPARE_WITH_TIMEOUT(width(id), 0, kWaitMs);
     }
 }
