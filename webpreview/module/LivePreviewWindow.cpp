@@ -64,10 +64,11 @@ LivePreviewWindow::LivePreviewWindow(QWidget *mainWindow)
     layout->addWidget(m_view, 1);
 
     connect(reload, &QPushButton::clicked, this, &LivePreviewWindow::load);
+    // A question sent while the page changes may go with the old page unanswered: each load's
+    // start and end forget the questions before them.
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_loaded = false;
-        m_answered = m_ping;
-        m_unansweredMs = 0;
+        forgetQuestions();
     });
     connect(m_page, &QWebEnginePage::loadFinished, this, &LivePreviewWindow::onLoadFinished);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
@@ -122,9 +123,16 @@ void LivePreviewWindow::load()
     m_watch->start();
 }
 
+void LivePreviewWindow::forgetQuestions()
+{
+    m_answered = m_ping;
+    m_unansweredMs = 0;
+}
+
 void LivePreviewWindow::onLoadFinished(bool ok)
 {
     m_loaded = ok;
+    forgetQuestions();
     if (!ok)
         return;
     // The caret's place in the text stands for its place in the page: the page has no lines.
@@ -163,7 +171,7 @@ void LivePreviewWindow::onRendererEnded(QWebEnginePage::RenderProcessTermination
 {
     m_loaded = false;
     m_watch->stop();
-    m_answered = m_ping;
+    forgetQuestions();
     switch (status) {
     case QWebEnginePage::NormalTerminationStatus:
         return;

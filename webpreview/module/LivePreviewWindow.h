@@ -36,6 +36,7 @@ private:
     void onLoadFinished(bool ok);
     void onRendererEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
     void checkRenderer();
+    void forgetQuestions();
     void showStopped(const QString &reason);
     void placeBeside(QWidget *mainWindow);
 
