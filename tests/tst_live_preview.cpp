@@ -63,6 +63,7 @@ private Q_SLOTS:
     void nothingOutsideTheFolder();
     void linksOpenOutside();
     void hungAndCrashedRenderersStopThePreviewOnly();
+    void closedWindowOpensAgain();
 
 private:
     QWebEnginePage *page() const;
@@ -321,6 +322,26 @@ void LivePreviewTest::hungAndCrashedRenderersStopThePreviewOnly()
     QTRY_VERIFY_WITH_TIMEOUT(m_loads > loads, kWaitMs);
     QCOMPARE(evaluate(QStringLiteral("document.getElementById('t').textContent")).toString(),
              QStringLiteral("恢复"));
+}
+
+// The item opens the window again after it was closed, and brings it up when it is open,
+// showing the text as it is then.
+void LivePreviewTest::closedWindowOpensAgain()
+{
+    QWidget *preview = m_window->livePreview().window();
+    QVERIFY(preview->close());
+    QVERIFY(!preview->isVisible());
+    m_window->editor()->setText(QStringLiteral("<p id=\"t\">再来</p>"));
+    QVERIFY(!m_window->livePreview().reloadTimer().isActive());
+    const int loads = m_loads;
+    menuAction(*m_window, QStringLiteral("实时预览"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(preview->isVisible(), kWaitMs);
+    QCOMPARE(m_window->livePreview().window(), preview);
+    QTRY_VERIFY_WITH_TIMEOUT(m_loads > loads, kWaitMs);
+    QCOMPARE(evaluate(QStringLiteral("document.getElementById('t').textContent")).toString(),
+             QStringLiteral("再来"));
+    menuAction(*m_window, QStringLiteral("实时预览"))->trigger();
+    QVERIFY(preview->isVisible());
 }
 
 QTEST_MAIN(LivePreviewTest)
