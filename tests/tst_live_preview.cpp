@@ -6,6 +6,7 @@
 #include "text/DocumentCodec.h"
 #include "webpreview/LivePreview.h"
 
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void showsThePageInItsEncoding_data();
     void showsThePageInItsEncoding();
     void typingFollowsAndKeepsTheScroll();
+    void followCaretScrollsToTheCaretsPlace();
     void nothingOutsideTheFolder();
     void linksOpenOutside();
     void hungAndCrashedRenderersStopThePreviewOnly();
@@ -203,7 +205,6 @@ void LivePreviewTest::typingFollowsAndKeepsTheScroll()
     openAndShow(path);
     evaluate(QStringLiteral("window.scrollTo(0, 700)"));
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("window.scrollY")).toInt(), 700, kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(page()->scrollPosition().y(), 700.0, kWaitMs);
 
     SourceEditor &editor = *m_window->editor();
     QVERIFY(editor.findFirst(QStringLiteral("第一"), false, true, false, false));
@@ -217,6 +218,32 @@ void LivePreviewTest::typingFollowsAndKeepsTheScroll()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains(encodeDocument(QStringLiteral("第一"), FileEncoding{})));
+}
+
+// With 跟随光标 the page scrolls to the caret's place in the text rather than staying put.
+void LivePreviewTest::followCaretScrollsToTheCaretsPlace()
+{
+    const QString path = m_dir.filePath(QStringLiteral("follow.html"));
+    writeFile(path, "<html><body><p>top</p>\r\n<div style=\"height: 5000px\"></div>\r\n"
+                    "<p>bottom</p></body></html>");
+    openAndShow(path);
+    QCOMPARE(evaluate(QStringLiteral("window.scrollY")).toInt(), 0);
+    auto *follow =
+        named<QCheckBox>(m_window->livePreview().window(), QStringLiteral("followCaret"));
+    QVERIFY(follow);
+    QCOMPARE(follow->text(), QStringLiteral("跟随光标"));
+    QVERIFY(!follow->isChecked());
+    follow->setChecked(true);
+    SourceEditor &editor = *m_window->editor();
+    editor.SendScintilla(SourceEditor::SCI_DOCUMENTEND);
+    editor.InsertAtCaret(QStringLiteral("\r\n"));
+    waitForReload();
+    const QString bottom =
+        QStringLiteral("document.documentElement.scrollHeight - window.innerHeight");
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("window.scrollY")).toInt(),
+                              evaluate(bottom).toInt(), kWaitMs);
+    QVERIFY(evaluate(bottom).toInt() > 4000);
+    follow->setChecked(false);
 }
 
 // Through the preview's scheme the page reaches its folder and nothing else: no links leading

@@ -26,12 +26,14 @@ constexpr const char *kCrashedReason = "网页的渲染进程崩溃了";
 constexpr const char *kKilledReason = "网页的渲染进程被终止";
 constexpr const char *kExitedReason = "网页的渲染进程异常退出（代码 %1）";
 constexpr int kWatchMs = 500;
+constexpr int kScrollWaitMs = 1000;
 constexpr int kWidth = 640;
 } // namespace
 
 LivePreviewWindow::LivePreviewWindow(QWidget *mainWindow)
     : QWidget(mainWindow, Qt::Window), m_profile(new QWebEngineProfile(this)),
-      m_handler(new PreviewSchemeHandler(this)), m_watch(new QTimer(this))
+      m_handler(new PreviewSchemeHandler(this)), m_watch(new QTimer(this)),
+      m_scrollWait(new QTimer(this))
 {
     setObjectName(QStringLiteral("LivePreviewWindow"));
     setWindowTitle(QString::fromUtf8(kTitle));
@@ -75,6 +77,9 @@ LivePreviewWindow::LivePreviewWindow(QWidget *mainWindow)
             &LivePreviewWindow::onRendererEnded);
     connect(m_watch, &QTimer::timeout, this, &LivePreviewWindow::checkRenderer);
     m_watch->setInterval(kWatchMs);
+    m_scrollWait->setSingleShot(true);
+    m_scrollWait->setInterval(kScrollWaitMs);
+    connect(m_scrollWait, &QTimer::timeout, this, &LivePreviewWindow::load);
     placeBeside(mainWindow);
 }
 
@@ -102,18 +107,34 @@ void LivePreviewWindow::placeBeside(QWidget *mainWindow)
 void LivePreviewWindow::showPage(const PreviewPage &page)
 {
     const QUrl url = previewPageUrl(page.fileName);
-    if (url != m_url)
-        m_scroll = {};
-    else if (m_loaded)
-        m_scroll = m_page->scrollPosition();
+    const bool samePage = url == m_url && m_loaded;
     m_url = url;
     m_caretPlace = page.lineCount > 1 ? double(page.caretLine - 1) / (page.lineCount - 1) : 0;
     m_handler->setPage(page.bytes, page.fileName, page.folder, page.charset);
-    load();
+    if (!samePage) {
+        m_scroll = {};
+        load();
+        return;
+    }
+    // The page tells where it stands, after whatever its scripts and the user did before; one
+    // that does not answer soon is loaded again from where it stood last.
+    const quint64 asked = ++m_scrollQuestion;
+    m_scrollWait->start();
+    m_page->runJavaScript(QStringLiteral("[window.scrollX, window.scrollY]"),
+                          [window = QPointer(this), asked](const QVariant &answer) {
+                              if (!window || window->m_scrollQuestion != asked ||
+                                  !window->m_scrollWait->isActive())
+                                  return;
+                              const QVariantList place = answer.toList();
+                              if (place.size() == 2)
+                                  window->m_scroll = {place[0].toDouble(), place[1].toDouble()};
+                              window->load();
+                          });
 }
 
 void LivePreviewWindow::load()
 {
+    m_scrollWait->stop();
     if (m_url.isEmpty())
         return;
     m_stoppedBar->hide();

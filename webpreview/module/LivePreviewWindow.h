@@ -48,6 +48,9 @@ private:
     QWidget *m_stoppedBar;
     QLabel *m_stoppedLabel;
     QTimer *m_watch;
+    // Runs while the page is asked where it stands before a reload.
+    QTimer *m_scrollWait;
+    quint64 m_scrollQuestion = 0;
     QUrl m_url;
     QPointF m_scroll;
     double m_caretPlace = 0;
