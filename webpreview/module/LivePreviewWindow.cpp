@@ -26,7 +26,6 @@ constexpr const char *kCrashedReason = "网页的渲染进程崩溃了";
 constexpr const char *kKilledReason = "网页的渲染进程被终止";
 constexpr const char *kExitedReason = "网页的渲染进程异常退出（代码 %1）";
 constexpr int kWatchMs = 500;
-constexpr int kScrollWaitMs = 1000;
 constexpr int kWidth = 640;
 } // namespace
 
@@ -78,7 +77,7 @@ LivePreviewWindow::LivePreviewWindow(QWidget *mainWindow)
     connect(m_watch, &QTimer::timeout, this, &LivePreviewWindow::checkRenderer);
     m_watch->setInterval(kWatchMs);
     m_scrollWait->setSingleShot(true);
-    m_scrollWait->setInterval(kScrollWaitMs);
+    m_scrollWait->setInterval(kHangMs);
     connect(m_scrollWait, &QTimer::timeout, this, &LivePreviewWindow::load);
     placeBeside(mainWindow);
 }
@@ -117,7 +116,9 @@ void LivePreviewWindow::showPage(const PreviewPage &page)
         return;
     }
     // The page tells where it stands, after whatever its scripts and the user did before; one
-    // that does not answer soon is loaded again from where it stood last.
+    // that does not answer while it is not taken as hung is loaded again from where the engine
+    // last saw it.
+    m_scroll = m_page->scrollPosition();
     const quint64 asked = ++m_scrollQuestion;
     m_scrollWait->start();
     m_page->runJavaScript(QStringLiteral("[window.scrollX, window.scrollY]"),
