@@ -29,4 +29,5 @@ enum class Command {
     CheckPage,
     ExpandAbbreviation,
     FolderSearch,
+    LivePreview,
 };

@@ -26,6 +26,7 @@
 #include "snippets/SnippetCatalogue.h"
 #include "snippets/ToolbarTabs.h"
 #include "text/GbkByteCount.h"
+#include "webpreview/LivePreview.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -67,8 +68,9 @@ constexpr QSize kDesignSize(702, 551);
 
 // Commands after which typing goes on in the text: the file commands and the dialogs.
 constexpr Command kCommandsEndingInEditor[] = {
-    Command::NewHtml, Command::NewAsp,     Command::NewCss,           Command::Open, Command::Save,
-    Command::SaveAs,  Command::EditorFont, Command::EditorBackground, Command::About};
+    Command::NewHtml, Command::NewAsp,     Command::NewCss,     Command::Open,
+    Command::Save,    Command::SaveAs,     Command::EditorFont, Command::EditorBackground,
+    Command::About,   Command::LivePreview};
 
 // Calls the one overload of a visitor that takes the alternative held.
 template <typename... Handlers> struct Overloaded : Handlers...
@@ -108,6 +110,8 @@ EditorWindow::EditorWindow(QWidget *parent)
     connect(m_editor, &SourceEditor::formatChanged, this, &EditorWindow::showDocumentStatus);
     m_preview = std::make_unique<BrowserPreview>();
     m_pageCheck = std::make_unique<PageCheckRunner>(*m_editor, this);
+    m_livePreview = std::make_unique<LivePreview>(this, *m_editor,
+                                                  [this] { return m_documents->documentPath(); });
     setAcceptDrops(true);
     move(50, 50);
     new OuterSizeFitter(*this, kDesignSize, OuterSizeFitter::Mode::Resizable);
@@ -352,6 +356,8 @@ void EditorWindow::runCommand(Command command)
         break;
     case Command::FolderSearch:
         m_folderSearch->showWindow();
+    case Command::LivePreview:
+        m_livePreview->show();
         break;
     }
     returnFocusToEditor(command);

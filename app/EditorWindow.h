@@ -18,6 +18,7 @@ class DocumentController;
 class FindDialog;
 class FolderSearchWindow;
 class FrameTiming;
+class LivePreview;
 class QListWidget;
 class QMenu;
 class QTabWidget;
@@ -45,6 +46,7 @@ public:
     AbbreviationEngine &abbreviations() { return m_abbreviations; }
     BrowserPreview &preview() { return *m_preview; }
     PageCheckRunner &pageCheck() { return *m_pageCheck; }
+    LivePreview &livePreview() { return *m_livePreview; }
     qint32 ModifiedFlag() const { return m_modifiedFlag; }
 
     // The Edit menu's item running this command (undo, cut, copy, paste, delete, select all).
@@ -109,7 +111,8 @@ private:
     FrameTiming *m_frameTiming = nullptr; // only when its logging rule is on
     std::unique_ptr<BrowserPreview> m_preview;
     std::unique_ptr<PageCheckRunner> m_pageCheck;
-    AbbreviationEngine m_abbreviations; // its script engine is made on first use
+    std::unique_ptr<LivePreview> m_livePreview; // its module is loaded on first use
+    AbbreviationEngine m_abbreviations;         // its script engine is made on first use
     qint32 m_modifiedFlag = 0;
     bool m_caretPanesPending = false;
     bool m_closing = false;   // the close handler runs

@@ -102,6 +102,7 @@ constexpr auto kMenuTable = std::to_array<MenuRow>({
     separator(),
     keyed("在浏览器中预览", Command::PreviewInBrowser, "F12"),
     keyed("检查网页", Command::CheckPage, "F7"),
+    keyed("实时预览", Command::LivePreview, "Shift+F12"),
 
     menu("  java特效"),
     item("加入收藏夹", 1, SnippetId::AddFavorite),

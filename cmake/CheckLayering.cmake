@@ -4,7 +4,8 @@
 # each other, never the window (app/) or the tools. Run with -DROOT=<source dir>.
 cmake_policy(SET CMP0057 NEW)
 set(foundation text platform editor)
-set(features actions document appearance editing search sitesearch assist checking snippets reference dialogs skinkit)
+set(features actions document appearance editing search sitesearch assist checking snippets reference dialogs skinkit
+  webpreview)
 set(allowed_text text)
 set(allowed_platform text platform)
 set(allowed_editor text platform editor)

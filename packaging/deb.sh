@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package: the program and its page-check helper alone, in Release with
+# Builds the Debian package: the program, its page-check helper and its preview module alone, in Release with
 # Debian's hardening flags, into build-deb/ (or $BUILD_DIR), then cpack. With --check, runs
 # Debian's checkers on the result: lintian on the package (its manual-page check runs man over
 # both pages), desktop-file-validate on the desktop entry and appstreamcli on the AppStream
@@ -18,7 +18,7 @@ check=0
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(cd "$root" && dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
-BUILD_DIR="$build" BUILD_TYPE=Release BUILD_TARGETS="tivelle tivelle-check" "$root/scripts/build.sh" \
+BUILD_DIR="$build" BUILD_TYPE=Release BUILD_TARGETS="tivelle tivelle-check tivelle-webpreview" "$root/scripts/build.sh" \
   -DTIVELLE_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
   -DCMAKE_MODULE_LINKER_FLAGS="$ldflags"
 rm -f "$build"/*.deb

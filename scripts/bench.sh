@@ -27,6 +27,9 @@ echo "== Benchmarks (offscreen)"
 "$build/bench/bench_completion" "$@"
 "$build/bench/bench_recovery" "$@"
 
+echo "== Keystrokes with the live preview closed and open (under Xvfb: the web engine draws through OpenGL)"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" "$build/bench/bench_live_preview" "$@"
+
 echo "== Peak memory while opening 50 MB through the Open code"
 QT_QPA_PLATFORM=offscreen "$build/bench/files/open_peak_memory"
 

@@ -7,6 +7,8 @@ packages=(
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n qt6-declarative-dev
   libqscintilla2-qt6-dev libpcre2-dev zlib1g-dev libtidy-dev
+  # The live preview's module (never linked into the program itself).
+  qt6-webengine-dev
   libbenchmark-dev
   clang libclang-rt-14-dev
   dpkg-dev make patch

@@ -25,9 +25,13 @@ asan_env() {
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1"
 }
+# The live preview's test is left out here: its rows pass under the sanitizers, but the web
+# engine's own teardown fails AddressSanitizer's new/delete type check inside
+# libQt6WebEngineCore (~WebContentsAdapter) and leaves leaks from a module already unloaded,
+# which no suppression can name. It runs in the plain build above.
 (
   asan_env
-  cd "$root/build-asan" && ctest --output-on-failure -E '^tst_random_run$'
+  cd "$root/build-asan" && ctest --output-on-failure -E '^(tst_random_run|tst_live_preview)$'
 )
 
 # The test programs that start threads run with ThreadSanitizer as well, and any report fails

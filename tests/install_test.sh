@@ -74,8 +74,15 @@ check_installed_files() {
   # The page check's helper, where the program looks for it from its own folder.
   local helper="$root/usr/libexec/tivelle/tivelle-check"
   [ -x "$helper" ] || fail "no page-check helper at usr/libexec/tivelle/tivelle-check"
+  # The live preview's module, loaded from beside the helper; the program itself does not
+  # link the web engine.
+  local module="$root/usr/libexec/tivelle/tivelle-webpreview.so"
+  [ -f "$module" ] || fail "no live preview module at usr/libexec/tivelle/tivelle-webpreview.so"
+  if readelf -d "$bin" | grep -q 'WebEngine'; then
+    fail "the program links the web engine: $(readelf -d "$bin" | grep WebEngine)"
+  fi
   # No run path into the builder's folders, and no QScintilla but the one linked in.
-  for program in "$bin" "$helper"; do
+  for program in "$bin" "$helper" "$module"; do
     if readelf -d "$program" | grep -Eq 'RPATH|RUNPATH'; then
       fail "$program has a run path: $(readelf -d "$program" | grep -E 'RPATH|RUNPATH')"
     fi
@@ -150,6 +157,24 @@ run_row() {
     sleep 0.1
   done
   echo "checked with the installed helper"
+
+  # 实时预览 (Shift+F12) loads the installed module: its window comes, the module is among the
+  # process's mappings and the web engine's own process runs (a message that the module or the
+  # engine cannot start has the same caption, but no engine behind it).
+  xdotool windowactivate --sync "$window"
+  xdotool key shift+F12
+  local previewed
+  previewed="$(wait_for_window "$pid" '^实时预览$' 300)"
+  [ -n "$previewed" ] || { cat "$work/program-$row.log"; fail "Shift+F12 showed no preview window"; }
+  grep -q '/usr/libexec/tivelle/tivelle-webpreview\.so' "/proc/$pid/maps" ||
+    { cat "$work/program-$row.log"; fail "the preview's module was not loaded from its installed place"; }
+  for _ in $(seq 1 100); do
+    pgrep -P "$pid" -f QtWebEngineProcess >/dev/null && break
+    sleep 0.1
+  done
+  pgrep -P "$pid" -f QtWebEngineProcess >/dev/null ||
+    { cat "$work/program-$row.log"; fail "the preview started no web engine"; }
+  echo "previewed with the installed module"
 
   # Into the editor, after the new page: "&<!" on a line of its own (Escape closes any
   # completion list the "<" opened), then the long line pasted and one more character at

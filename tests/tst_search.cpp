@@ -189,7 +189,7 @@ void SearchTest::menuItemsFollowTheEditItems()
     QCOMPARE(edit, expected);
     const QStringList tools = menuCaptions(*m_window, QStringLiteral("  工具"));
     QCOMPARE(tools, (QStringList{"vb参考", "html参考", "ihtml参考", "asp参考", "-",
-                                 "在浏览器中预览", "检查网页"}));
+                                 "在浏览器中预览", "检查网页", "实时预览"}));
     QCOMPARE(menuAction(*m_window, "查找...")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
     QCOMPARE(menuAction(*m_window, "替换...")->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
     QCOMPARE(menuAction(*m_window, "转到行...")->shortcut(),

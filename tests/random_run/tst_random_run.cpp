@@ -576,10 +576,12 @@ void RandomRun::chooseMenuItem()
         for (QAction *action : menus.takeFirst()->actions()) {
             if (action->menu())
                 menus << action->menu();
-            else if (!action->isSeparator())
+            else if (!action->isSeparator() && action->text() != QStringLiteral("实时预览"))
                 items << action;
         }
     }
+    // The live preview is left out: it starts a web engine of several processes whose timing
+    // no seed replays, and its own test drives it.
     QAction *item = m_dice->pick(items);
     m_log.push_back(QStringLiteral("menu item \"%1\"").arg(item->text()));
     item->trigger();
