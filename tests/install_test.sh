@@ -21,6 +21,8 @@ for tool in Xvfb openbox wmctrl xdotool xclip import convert identify readelf; d
     exit 77
   fi
 done
+sanitized=0
+grep -q '^TIVELLE_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt" && sanitized=1
 work="$(mktemp -d)"
 pid=""
 clipboard_pid=""
@@ -160,21 +162,27 @@ run_row() {
 
   # 实时预览 (Shift+F12) loads the installed module: its window comes, the module is among the
   # process's mappings and the web engine's own process runs (a message that the module or the
-  # engine cannot start has the same caption, but no engine behind it).
-  xdotool windowactivate --sync "$window"
-  xdotool key shift+F12
-  local previewed
-  previewed="$(wait_for_window "$pid" '^实时预览$' 300)"
-  [ -n "$previewed" ] || { cat "$work/program-$row.log"; fail "Shift+F12 showed no preview window"; }
-  grep -q '/usr/libexec/tivelle/tivelle-webpreview\.so' "/proc/$pid/maps" ||
-    { cat "$work/program-$row.log"; fail "the preview's module was not loaded from its installed place"; }
-  for _ in $(seq 1 100); do
-    pgrep -P "$pid" -f QtWebEngineProcess >/dev/null && break
-    sleep 0.1
-  done
-  pgrep -P "$pid" -f QtWebEngineProcess >/dev/null ||
-    { cat "$work/program-$row.log"; fail "the preview started no web engine"; }
-  echo "previewed with the installed module"
+  # engine cannot start has the same caption, but no engine behind it). Not in the sanitizers'
+  # build: the web engine's own teardown fails their checks (see scripts/test.sh), and the
+  # plain build's run covers it.
+  if [ "$sanitized" = 1 ]; then
+    echo "the live preview is left out in the sanitizers' build"
+  else
+    xdotool windowactivate --sync "$window"
+    xdotool key shift+F12
+    local previewed
+    previewed="$(wait_for_window "$pid" '^实时预览$' 300)"
+    [ -n "$previewed" ] || { cat "$work/program-$row.log"; fail "Shift+F12 showed no preview window"; }
+    grep -q '/usr/libexec/tivelle/tivelle-webpreview\.so' "/proc/$pid/maps" ||
+      { cat "$work/program-$row.log"; fail "the preview's module was not loaded from its installed place"; }
+    for _ in $(seq 1 100); do
+      pgrep -P "$pid" -f QtWebEngineProcess >/dev/null && break
+      sleep 0.1
+    done
+    pgrep -P "$pid" -f QtWebEngineProcess >/dev/null ||
+      { cat "$work/program-$row.log"; fail "the preview started no web engine"; }
+    echo "previewed with the installed module"
+  fi
 
   # Into the editor, after the new page: "&<!" on a line of its own (Escape closes any
   # completion list the "<" opened), then the long line pasted and one more character at
@@ -205,7 +213,9 @@ run_row() {
     sleep 0.1
   done
   kill -0 "$pid" 2>/dev/null && fail "the program did not close after saving"
-  wait "$pid" || fail "the program exited with status $?"
+  local status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || { cat "$work/program-$row.log"; fail "the program exited with status $status"; }
   pid=""
 
   [ -f "$page" ] || fail "no page was saved"
