@@ -2,6 +2,7 @@
 
 #include "editor/SourceEditor.h"
 #include "platform/FieldLength.h"
+#include "platform/ToolWindowControls.h"
 #include "search/FindJob.h"
 #include "search/InputBlock.h"
 #include "search/MatchCounter.h"
@@ -42,23 +43,12 @@ constexpr int kProgressDelayMs = 500;
 // Room left between a match and the window moved off it.
 constexpr int kMatchMargin = 8;
 
-struct CheckDesign
-{
-    const char *name;
-    const char *caption;
-    bool checked;
-};
-constexpr CheckDesign kChecks[] = {
+constexpr CheckBoxDesign kChecks[] = {
     {"matchCase", "区分大小写", false},         {"wholeWord", "全字匹配", false},
     {"regularExpression", "正则表达式", false}, {"backwards", "向上查找", false},
     {"wrapAround", "循环查找", true},
 };
 
-struct ButtonDesign
-{
-    const char *name;
-    const char *caption;
-};
 constexpr ButtonDesign kButtons[] = {
     {"findNext", "查找下一个"}, {"replace", "替换"}, {"replaceAll", "全部替换"}, {"close", "关闭"}};
 
@@ -82,28 +72,17 @@ FindDialog::FindDialog(SourceEditor &editor, QWidget *parent)
     m_replaceField->setObjectName(QStringLiteral("replaceText"));
     m_status->setObjectName(QStringLiteral("status"));
 
-    std::array<QCheckBox *, std::size(kChecks)> checks{};
-    for (std::size_t i = 0; i < std::size(kChecks); ++i) {
-        checks[i] = new QCheckBox(text(kChecks[i].caption));
-        checks[i]->setObjectName(QString::fromUtf8(kChecks[i].name));
-        checks[i]->setChecked(kChecks[i].checked);
-        connect(checks[i], &QCheckBox::toggled, this, &FindDialog::onSearchChanged);
-    }
+    const std::vector<QCheckBox *> checks = createCheckBoxes(kChecks);
+    for (QCheckBox *check : checks)
+        connect(check, &QCheckBox::toggled, this, &FindDialog::onSearchChanged);
     m_matchCase = checks[0];
     m_wholeWord = checks[1];
     m_regularExpression = checks[2];
     m_backwards = checks[3];
     m_wrapAround = checks[4];
 
-    std::array<QPushButton *, std::size(kButtons)> buttons{};
     auto *buttonColumn = new QVBoxLayout;
-    for (std::size_t i = 0; i < std::size(kButtons); ++i) {
-        buttons[i] = new QPushButton(text(kButtons[i].caption));
-        buttons[i]->setObjectName(QString::fromUtf8(kButtons[i].name));
-        buttons[i]->setAutoDefault(false);
-        buttonColumn->addWidget(buttons[i]);
-    }
-    buttonColumn->addStretch();
+    const std::vector<QPushButton *> buttons = createButtonColumn(kButtons, *buttonColumn);
     m_findButton = buttons[0];
     m_replaceButton = buttons[1];
     m_replaceAllButton = buttons[2];

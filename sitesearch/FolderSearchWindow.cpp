@@ -2,6 +2,7 @@
 
 #include "editor/SourceEditor.h"
 #include "platform/FieldLength.h"
+#include "platform/ToolWindowControls.h"
 #include "search/TextSearch.h"
 #include "sitesearch/MatchMarkDelegate.h"
 
@@ -56,24 +57,13 @@ constexpr int kFileIndexRole = Qt::UserRole;
 constexpr int kMatchStartRole = Qt::UserRole + 1;
 constexpr int kMatchEndRole = Qt::UserRole + 2;
 
-struct CheckDesign
-{
-    const char *name;
-    const char *caption;
-    bool checked;
-};
-constexpr CheckDesign kChecks[] = {
+constexpr CheckBoxDesign kChecks[] = {
     {"matchCase", "区分大小写", false},
     {"wholeWord", "全字匹配", false},
     {"regularExpression", "正则表达式", false},
     {"subfolders", "包含子文件夹", true},
 };
 
-struct ButtonDesign
-{
-    const char *name;
-    const char *caption;
-};
 constexpr ButtonDesign kButtons[] = {
     {"findAll", "查找全部"},
     {"replaceAll", "全部替换"},
@@ -113,27 +103,15 @@ FolderSearchWindow::FolderSearchWindow(SourceEditor &editor, std::function<QStri
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setWordWrap(true);
 
-    std::array<QCheckBox *, std::size(kChecks)> checks{};
-    for (std::size_t i = 0; i < std::size(kChecks); ++i) {
-        checks[i] = new QCheckBox(text(kChecks[i].caption));
-        checks[i]->setObjectName(QString::fromUtf8(kChecks[i].name));
-        checks[i]->setChecked(kChecks[i].checked);
-    }
+    const std::vector<QCheckBox *> checks = createCheckBoxes(kChecks);
     m_matchCase = checks[0];
     m_wholeWord = checks[1];
     m_regularExpression = checks[2];
     m_subfolders = checks[3];
 
-    std::array<QPushButton *, std::size(kButtons)> buttons{};
+    // Enter on a result row jumps to it; no button takes Enter for itself.
     auto *buttonColumn = new QVBoxLayout;
-    for (std::size_t i = 0; i < std::size(kButtons); ++i) {
-        buttons[i] = new QPushButton(text(kButtons[i].caption));
-        buttons[i]->setObjectName(QString::fromUtf8(kButtons[i].name));
-        // Enter on a result row jumps to it; no button takes Enter for itself.
-        buttons[i]->setAutoDefault(false);
-        buttonColumn->addWidget(buttons[i]);
-    }
-    buttonColumn->addStretch();
+    const std::vector<QPushButton *> buttons = createButtonColumn(kButtons, *buttonColumn);
     m_findAll = buttons[0];
     m_replaceAll = buttons[1];
     m_undo = buttons[2];
@@ -489,14 +467,8 @@ void FolderSearchWindow::onReplaced(ReplaceOutcome outcome, int editorMatches)
     m_replaceWorker.join();
     m_replaceWorker = {};
     const int files = outcome.files + (editorMatches > 0 ? 1 : 0);
-    QString said = text(kReplacedText).arg(files).arg(outcome.matches + editorMatches);
-    if (!outcome.leftOut.empty())
-        said += text(kLeftOutText).arg(outcome.leftOut.size());
-    addLeftOut(outcome.leftOut);
-    if (m_leftOutRow)
-        m_leftOutRow->setExpanded(true);
-    m_status->setText(said);
-    m_searchDone = false;
+    reportFinished(text(kReplacedText).arg(files).arg(outcome.matches + editorMatches),
+                   outcome.leftOut);
     if (!outcome.replaced.empty())
         m_lastReplacement = std::move(outcome.replaced);
     updateButtons();
@@ -522,15 +494,19 @@ void FolderSearchWindow::onUndone(const UndoOutcome &outcome)
 {
     m_replaceWorker.join();
     m_replaceWorker = {};
-    QString said = text(kUndoneText).arg(outcome.restored);
-    if (!outcome.leftOut.empty())
-        said += text(kLeftOutText).arg(outcome.leftOut.size());
-    addLeftOut(outcome.leftOut);
+    reportFinished(text(kUndoneText).arg(outcome.restored), outcome.leftOut);
+    updateButtons();
+}
+
+void FolderSearchWindow::reportFinished(QString said, const std::vector<LeftOutFile> &leftOut)
+{
+    if (!leftOut.empty())
+        said += text(kLeftOutText).arg(leftOut.size());
+    addLeftOut(leftOut);
     if (m_leftOutRow)
         m_leftOutRow->setExpanded(true);
     m_status->setText(said);
     m_searchDone = false;
-    updateButtons();
 }
 
 void FolderSearchWindow::updateButtons()

@@ -75,6 +75,8 @@ private:
     void onActivated(QTreeWidgetItem *item);
     void addFile(FileFound file);
     void addLeftOut(const std::vector<LeftOutFile> &files);
+    // Says how a replacement or its undo ended, with the files it left alone listed.
+    void reportFinished(QString said, const std::vector<LeftOutFile> &leftOut);
     void clearResults();
     void showSearchStatus(bool ended);
     void updateButtons();

@@ -2,6 +2,7 @@
 // things a folder search must leave out, searched, replaced and put back.
 
 #include "DialogDriver.h"
+#include "OrdinaryUser.h"
 #include "TestSupport.h"
 #include "app/EditorWindow.h"
 #include "document/DocumentController.h"
@@ -29,37 +30,9 @@
 #include <map>
 
 using namespace Qt::StringLiterals;
+using TestSupport::AsOrdinaryUser;
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
-
-// While it lives the process runs as "nobody", so permission bits count: root reads whatever it
-// likes. Changes nothing for an ordinary user.
-class AsOrdinaryUser
-{
-public:
-    AsOrdinaryUser()
-    {
-        if (geteuid() != 0 || setresgid(kNobody, kNobody, 0) != 0)
-            return;
-        m_switched = setresuid(kNobody, kNobody, 0) == 0;
-        if (!m_switched)
-            setresgid(0, 0, 0);
-    }
-    ~AsOrdinaryUser()
-    {
-        if (m_switched) {
-            setresuid(0, 0, 0);
-            setresgid(0, 0, 0);
-        }
-    }
-    AsOrdinaryUser(const AsOrdinaryUser &) = delete;
-    AsOrdinaryUser &operator=(const AsOrdinaryUser &) = delete;
-
-private:
-    bool m_switched = false;
-};
 
 // The fixture's pages, bytes written out: 中文 is D6 D0 CE C4 in GBK, E4 B8 AD E6 96 87 in
 // UTF-8 and 2D 4E 87 65 in UTF-16LE; 你好 is C4 E3 BA C3 and 页 D2 B3 in GBK.
